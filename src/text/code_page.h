@@ -1,0 +1,27 @@
+// Conversions between GBK, UTF-8 and UTF-16 (little-endian code units in Bytes).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace quorvel::text {
+
+inline constexpr int code_page_gbk = 936;
+inline constexpr int code_page_utf8 = 65001;
+inline constexpr int code_page_system = 0;  // the system code page, GBK here
+
+Text gbk_to_utf8(std::string_view gbk);
+Text utf8_to_gbk(std::string_view utf8);  // characters GBK cannot hold become "?"
+// UTF-16 results end with one zero unit unless said otherwise.
+Bytes multibyte_to_utf16(std::string_view text, std::optional<int> code_page = std::nullopt);  // absent: UTF-8
+Text utf16_to_multibyte(std::string_view utf16, std::optional<int> code_page = std::nullopt);  // absent: system
+Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator = false);
+Text utf16_to_gbk(std::string_view utf16);
+
+// Decodes bytes by a charset name as web pages declare it ("utf-8", "big5",
+// "shift_jis", ...) and returns GBK text; nothing when the name is unknown.
+std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_view charset);
+
+}  // namespace quorvel::text
