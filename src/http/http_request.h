@@ -1,0 +1,39 @@
+// The one network function: a complete HTTP or HTTPS exchange per call.
+#pragma once
+
+#include "text/text.h"
+
+namespace quorvel::http {
+
+struct HttpRequestOptions {
+  text::Text url;
+  int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; else GET
+  text::Text body_text;
+  text::Text cookies;  // in-out: holds the merged list on return when the merge runs
+  text::Text headers;  // caller's header lines, "\r\n"-separated
+  bool disable_redirects = false;
+  text::Text user;
+  text::Text password;
+  text::Text proxy;  // host:port
+  text::Text proxy_user;
+  text::Text proxy_password;
+  int timeout_seconds = 0;  // below 1: 30 seconds
+  bool merge_cookies = true;
+  bool add_default_headers = true;
+  text::Bytes body_bytes;  // sent instead of body_text when not empty
+  bool normalize_header_names = true;
+};
+
+// Each field is written only by the step that owns it and otherwise left as it was.
+struct HttpResponse {
+  text::Text cookies;
+  text::Text raw_headers;
+  text::Text location;
+  text::Text message;  // a numbered failure message, or the status text ("200 OK")
+  text::Bytes body_bytes;
+};
+
+// One complete exchange; "" and a numbered message in response.message on failure.
+text::Text http_request(HttpRequestOptions& options, HttpResponse& response);
+
+}  // namespace quorvel::http
