@@ -17,7 +17,9 @@ class Text {
   Text() = default;
   Text(const char* bytes) : bytes_(bytes ? bytes : "") {}
   Text(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\0'))) {}
-  Text(std::string bytes) : bytes_(std::move(bytes)) { bytes_.resize(bytes_.find('\0') == std::string::npos ? bytes_.size() : bytes_.find('\0')); }
+  Text(std::string bytes) : bytes_(std::move(bytes)) {
+    if (const auto zero = bytes_.find('\0'); zero != std::string::npos) bytes_.resize(zero);
+  }
 
   const std::string& str() const { return bytes_; }
   std::string_view view() const { return bytes_; }

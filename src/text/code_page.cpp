@@ -1,0 +1,115 @@
+// Code-page conversions between GBK, UTF-8 and little-endian UTF-16 bytes.
+#include "text/code_page.h"
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "text/icu_conversion.h"
+
+namespace quorvel::text {
+
+namespace {
+
+using detail::decode_to_utf16;
+using detail::encode_from_utf16;
+
+UConverter* converter_for(int code_page) {
+  switch (code_page) {
+    case code_page_gbk:
+    case code_page_system:
+      return detail::gbk_converter();
+    case code_page_utf8:
+      return detail::utf8_converter();
+    default:
+      return nullptr;
+  }
+}
+
+// Text arguments end at their first zero byte, as the platform's strings do.
+std::string_view before_zero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// The units up to the first zero unit; an odd last byte is ignored.
+std::u16string units_before_zero(std::string_view utf16) {
+  std::u16string units;
+  units.reserve(utf16.size() / 2);
+  for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) |
+                                            static_cast<unsigned char>(utf16[i + 1]) << 8);
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return units;
+}
+
+Bytes terminated_utf16_bytes(std::u16string_view units) {
+  Bytes bytes;
+  bytes.reserve(2 * units.size() + 2);
+  for (const char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  bytes.append(2, '\0');
+  return bytes;
+}
+
+// Charset names come from web pages. ICU reads options after a comma in a
+// converter name, so only plain names are accepted.
+bool is_plain_charset_name(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.' || c == ':';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+
+}  // namespace
+
+Text gbk_to_utf8(std::string_view gbk) {
+  return Text(encode_from_utf16(detail::utf8_converter(), decode_to_utf16(detail::gbk_converter(), before_zero(gbk))));
+}
+
+Text utf8_to_gbk(std::string_view utf8) {
+  return Text(detail::utf16_units_to_gbk(decode_to_utf16(detail::utf8_converter(), before_zero(utf8))));
+}
+
+Bytes multibyte_to_utf16(std::string_view text, std::optional<int> code_page) {
+  const std::string_view bytes = before_zero(text);
+  UConverter* converter = converter_for(code_page.value_or(code_page_utf8));
+  if (bytes.empty() || converter == nullptr) return Bytes();
+  return terminated_utf16_bytes(decode_to_utf16(converter, bytes));
+}
+
+Text utf16_to_multibyte(std::string_view utf16, std::optional<int> code_page) {
+  UConverter* converter = converter_for(code_page.value_or(code_page_system));
+  if (converter == nullptr) return Text();
+  return Text(encode_from_utf16(converter, units_before_zero(utf16)));
+}
+
+Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator) {
+  Bytes utf16 = multibyte_to_utf16(gbk, code_page_gbk);
+  if (without_terminator && !utf16.empty()) utf16.resize(utf16.size() - 2);
+  return utf16;
+}
+
+Text utf16_to_gbk(std::string_view utf16) { return Text(detail::utf16_units_to_gbk(units_before_zero(utf16))); }
+
+std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_view charset) {
+  if (!is_plain_charset_name(charset)) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(std::string(charset).c_str(), &status));
+  if (U_FAILURE(status) || !converter) return std::nullopt;
+  std::u16string units = decode_to_utf16(converter.get(), bytes);
+  // The result ends at its first zero byte like every Text; nothing after it counts.
+  units.resize(std::min(units.size(), units.find(u'\0')));
+  return Text(detail::utf16_units_to_gbk(std::move(units)));
+}
+
+}  // namespace quorvel::text
