@@ -1,0 +1,41 @@
+#include "catalogue/interface_row.h"
+
+#include "catalogue/catalogue_texts.h"
+#include "text/text_helpers.h"
+#include "text/text_primitives.h"
+
+namespace quorvel::catalogue {
+
+namespace {
+
+struct MemberCell {
+  int column;
+  bool from_api;
+  std::string_view member;
+};
+
+// Column 0 holds the row number; column 7 is never filled.
+constexpr MemberCell member_cells[] = {
+    {1, false, "Name"},    {2, true, "Type"}, {3, false, "Author"},
+    {4, false, "Version"}, {5, true, "Data"}, {6, true, "API Path"},
+};
+
+}  // namespace
+
+text::Text cut_api_text(std::string_view compact_document) {
+  return text::text_between(compact_document, catalogue_texts().api_left_delimiter, "}") + "}";
+}
+
+void append_interface_row(WindowControls& window, script::JsonObject& document_json,
+                          script::JsonObject& api_json, std::string_view document_text) {
+  const script::ScriptValue document = document_json.parse(document_text);
+  const script::ScriptValue api = api_json.parse(cut_api_text(document_json.last_value_text()));
+
+  const int row = window.append_row(control::interface_list);
+  window.write_cell(control::interface_list, row, 0, text::number_to_text(static_cast<double>(row) + 1));
+  for (const MemberCell& cell : member_cells)
+    window.write_cell(control::interface_list, row, cell.column,
+                      script::member_text(cell.from_api ? api : document, cell.member));
+}
+
+}  // namespace quorvel::catalogue

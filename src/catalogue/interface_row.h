@@ -1,0 +1,22 @@
+// One interface document as one row of the interface list.
+#pragma once
+
+#include <string_view>
+
+#include "catalogue/window_controls.h"
+#include "script/json_object.h"
+#include "text/text.h"
+
+namespace quorvel::catalogue {
+
+// The API object cut out of a document's compact text, with its closing brace;
+// it parses only when API is a flat object.
+text::Text cut_api_text(std::string_view compact_document);
+
+// Parses the document with `document_json` and its API object with `api_json`
+// and appends their row: its number, then Name, Type, Author, Version, Data and
+// API Path. A text that is no document gives a row holding only its number.
+void append_interface_row(WindowControls& window, script::JsonObject& document_json,
+                          script::JsonObject& api_json, std::string_view document_text);
+
+}  // namespace quorvel::catalogue
