@@ -1,10 +1,94 @@
 #include "http/http_request.h"
 
+#include <cstdint>
+
+#include "http/curl_exchange.h"
+#include "http/event_pump.h"
+#include "http/http_messages.h"
+#include "http/request_headers.h"
+#include "http/request_url.h"
+#include "http/response_charset.h"
+#include "http/response_headers.h"
+#include "script/regex_object.h"
+#include "text/text_primitives.h"
+
 namespace quorvel::http {
 
-text::Text http_request(HttpRequestOptions&, HttpResponse& response) {
-  response.message = "700";
-  return {};
+namespace {
+
+constexpr std::int64_t default_timeout_ms = 30000;
+
+std::int64_t timeout_ms(int timeout_seconds) {
+  return timeout_seconds >= 1 ? std::int64_t{timeout_seconds} * 1000 : default_timeout_ms;
+}
+
+// The status line's text after "HTTP/1.1 ": from byte 10 up to the first CRLF.
+text::Text status_text(std::string_view raw_headers) {
+  const int line_end = text::find_text(raw_headers, "\r\n", 10);
+  return line_end == -1 ? text::Text() : text::mid_text(raw_headers, 10, line_end - 10);
+}
+
+// Failures after which the thread's events are not pumped on the way out.
+bool leaves_without_pumping(HttpFailure failure) {
+  return failure == HttpFailure::platform_unusable || failure == HttpFailure::credentials ||
+         failure == HttpFailure::cookie_option || failure == HttpFailure::redirect_option;
+}
+
+// Stages 1 to 13; the stage that failed, if any. A read failure leaves the
+// headers and partial body in the exchange.
+std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExchange& exchange) {
+  if (!CurlExchange::library_usable()) return HttpFailure::platform_unusable;
+  const auto url = split_request_url(options.url);
+  if (!url) return HttpFailure::url_unsplittable;
+  if (!exchange.open_session(options.proxy)) return HttpFailure::session;
+  if (!exchange.set_timeout(timeout_ms(options.timeout_seconds))) return HttpFailure::timeouts;
+  if (!exchange.connect(url->transfer_url)) return HttpFailure::connection;
+  if (!exchange.open_request(options.method)) return HttpFailure::request;
+  if (!options.user.empty() && !options.password.empty() &&
+      !exchange.set_server_credentials(options.user.str(), options.password.str()))
+    return HttpFailure::credentials;
+  if (!options.proxy_user.empty() && !options.proxy_password.empty() &&
+      !exchange.set_proxy_credentials(options.proxy_user.str(), options.proxy_password.str()))
+    return HttpFailure::credentials;
+  if (!exchange.set_cookie_engine(!options.cookies.empty())) return HttpFailure::cookie_option;
+  if (!exchange.set_redirects(!options.disable_redirects)) return HttpFailure::redirect_option;
+  const text::Text block = assemble_request_headers(options.headers, options.cookies, options.method,
+                                                    options.add_default_headers, options.normalize_header_names);
+  if (!exchange.add_headers(block)) return HttpFailure::headers;
+  const std::string_view body = options.body_bytes.empty() ? options.body_text.view() : options.body_bytes;
+  return exchange.send_and_receive(body);
+}
+
+// Stages 15 to 20, once the final response's headers are in.
+text::Text read_response(HttpRequestOptions& options, HttpResponse& response, CurlExchange& exchange) {
+  response.raw_headers = exchange.raw_headers();
+  response.message = status_text(response.raw_headers);
+  collect_response_headers(text::split_text(response.raw_headers, "\r\n"), response);
+  response.cookies = tidy_cookie_list(response.cookies);
+  if (options.merge_cookies && !options.cookies.empty()) {
+    response.cookies = merge_cookie_lists(options.cookies, response.cookies);
+    options.cookies = response.cookies;
+  }
+  response.body_bytes = exchange.take_body();
+  script::RegexObject regex;
+  return decode_response_body(response.body_bytes, regex);
+}
+
+}  // namespace
+
+text::Text http_request(HttpRequestOptions& options, HttpResponse& response) {
+  CurlExchange exchange;
+  const auto failure = exchange_request(options, exchange);
+  text::Text result;
+  if (!failure || *failure == HttpFailure::read) {
+    if (failure) response.message = http_failure_message(*failure);
+    result = read_response(options, response, exchange);
+  } else {
+    response.message = http_failure_message(*failure);
+    if (leaves_without_pumping(*failure)) return {};
+  }
+  pump_thread_events();
+  return result;
 }
 
 }  // namespace quorvel::http

@@ -1,0 +1,290 @@
+#include "http/curl_exchange.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <chrono>
+#include <mutex>
+#include <new>
+
+#include "http/event_pump.h"
+#include "http/response_collector.h"
+#include "http/stop_signal.h"
+#include "http/tls_test_seam.h"
+
+namespace quorvel::http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Short enough that the thread's events are pumped often and a stop is seen quickly.
+constexpr int poll_interval_ms = 25;
+constexpr long max_redirects = 10;
+constexpr std::string_view verbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+
+// Headers libcurl would add by itself; an empty "Name:" entry stops that, and
+// is itself never sent.
+constexpr const char* suppressed_library_headers[] = {"Accept:", "Content-Type:", "Expect:",
+                                                      "Proxy-Connection:"};
+
+struct TestCaFile {
+  std::mutex mutex;
+  std::string path;
+};
+
+TestCaFile& test_ca_file() {
+  static TestCaFile file;
+  return file;
+}
+
+std::string_view verb_of(int method) {
+  return method >= 0 && method < static_cast<int>(std::size(verbs)) ? verbs[method] : verbs[0];
+}
+
+bool is_control_byte(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
+
+// A header line libcurl can send: a name before a colon and no control byte.
+bool is_sendable_header_line(std::string_view line) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  for (const char c : line)
+    if (is_control_byte(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool has_blank_value(std::string_view line) {
+  return line.find_first_not_of(" \t", line.find(':') + 1) == std::string_view::npos;
+}
+
+}  // namespace
+
+void trust_only_ca_file_for_tests(std::string pem_path) {
+  std::lock_guard lock(test_ca_file().mutex);
+  test_ca_file().path = std::move(pem_path);
+}
+
+struct CurlExchange::State {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+  curl_slist* headers = nullptr;
+  std::string_view verb = verbs[0];
+  Clock::duration timeout{};
+  ResponseCollector response;
+  bool request_started = false;
+  bool secure_leg_seen = false;
+  bool refused_redirect = false;
+  int responses_before_leg = 0;
+  Clock::time_point header_deadline;
+  curl_off_t uploaded_so_far = 0;
+
+  ~State() {
+    if (multi) curl_multi_cleanup(multi);
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+
+  template <typename Value>
+  bool set(CURLoption option, Value value) {
+    return curl_easy_setopt(easy, option, value) == CURLE_OK;
+  }
+
+  bool awaiting_headers() const { return request_started && response.completed_responses() == responses_before_leg; }
+
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    try {
+      static_cast<State*>(user)->response.add_header_line({data, size * count});
+      return size * count;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  }
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<State*>(user);
+    curl_off_t expected = -1;
+    curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    try {
+      state.response.add_body({data, size * count}, expected);
+      return size * count;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  }
+
+  // Called for every request of the transfer, redirects included, once its
+  // connection stands and before anything is sent.
+  static int on_request_ready(void* user, char*, char*, int, int) {
+    auto& state = *static_cast<State*>(user);
+    const char* scheme = nullptr;
+    curl_easy_getinfo(state.easy, CURLINFO_SCHEME, &scheme);
+    const bool secure = scheme && strcasecmp(scheme, "https") == 0;
+    if (state.secure_leg_seen && !secure) {
+      state.refused_redirect = true;  // never from https back to plain http
+      return CURL_PREREQFUNC_ABORT;
+    }
+    state.secure_leg_seen = state.secure_leg_seen || secure;
+    state.request_started = true;
+    state.responses_before_leg = state.response.completed_responses();
+    state.header_deadline = Clock::now() + state.timeout;
+    return CURL_PREREQFUNC_OK;
+  }
+
+  CURLcode finished_result() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+      if (message->msg == CURLMSG_DONE) return message->data.result;
+    return CURLE_OK;
+  }
+
+  // The wait for the response headers starts when the last byte of the request has gone out.
+  void extend_header_wait_while_sending() {
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    if (uploaded == uploaded_so_far) return;
+    uploaded_so_far = uploaded;
+    header_deadline = Clock::now() + timeout;
+  }
+
+  CURLcode run_to_end() {
+    StopWaker waker([multi = multi] { curl_multi_wakeup(multi); });
+    for (;;) {
+      if (stop_requested()) return CURLE_ABORTED_BY_CALLBACK;
+      extend_header_wait_while_sending();
+      if (awaiting_headers() && Clock::now() >= header_deadline) return CURLE_OPERATION_TIMEDOUT;
+      int running = 0;
+      if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+      if (running == 0) return finished_result();
+      curl_multi_poll(multi, nullptr, 0, poll_interval_ms, nullptr);
+      pump_thread_events();
+    }
+  }
+
+  // The stage a transfer ended in: connecting and sending, waiting for the
+  // final response's headers, or reading its body.
+  std::optional<HttpFailure> classify(CURLcode result) {
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    const bool final_headers_read = response.completed_responses() > redirects;
+    if (result == CURLE_OK && final_headers_read) return std::nullopt;
+    if (refused_redirect || result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL)
+      return HttpFailure::no_response;
+    if (final_headers_read) return HttpFailure::read;
+    if (redirects > 0 || (request_started && result != CURLE_SEND_ERROR)) return HttpFailure::no_response;
+    return HttpFailure::send;
+  }
+};
+
+CurlExchange::CurlExchange() : state_(std::make_unique<State>()) {}
+CurlExchange::~CurlExchange() = default;
+
+bool CurlExchange::library_usable() {
+  static const bool usable = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return usable;
+}
+
+bool CurlExchange::open_session(std::string_view proxy) {
+  auto& s = *state_;
+  s.easy = curl_easy_init();
+  s.multi = curl_multi_init();
+  if (!s.easy || !s.multi) return false;
+  // The environment's proxy variables are never consulted: "" means direct.
+  const std::string proxy_url = proxy.empty() ? "" : "http://" + std::string(proxy);
+  bool ok = s.set(CURLOPT_PROXY, proxy_url.c_str()) && s.set(CURLOPT_NOPROXY, "") &&
+            s.set(CURLOPT_PROTOCOLS_STR, "http,https") && s.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+            s.set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) && s.set(CURLOPT_SSL_VERIFYPEER, 1L) &&
+            s.set(CURLOPT_SSL_VERIFYHOST, 2L) && s.set(CURLOPT_UNRESTRICTED_AUTH, 0L) &&
+            s.set(CURLOPT_NOSIGNAL, 1L) && s.set(CURLOPT_HEADERFUNCTION, &State::on_header) &&
+            s.set(CURLOPT_HEADERDATA, &s) && s.set(CURLOPT_WRITEFUNCTION, &State::on_body) &&
+            s.set(CURLOPT_WRITEDATA, &s) && s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) &&
+            s.set(CURLOPT_PREREQDATA, &s);
+  std::lock_guard lock(test_ca_file().mutex);
+  if (!test_ca_file().path.empty()) ok = ok && s.set(CURLOPT_CAINFO, test_ca_file().path.c_str());
+  return ok;
+}
+
+bool CurlExchange::set_timeout(std::int64_t milliseconds) {
+  auto& s = *state_;
+  s.timeout = std::chrono::milliseconds(milliseconds);
+  const long seconds = static_cast<long>((milliseconds + 999) / 1000);
+  // Connecting, and any stretch without a byte moving, are bounded by the same value.
+  return s.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(milliseconds)) && s.set(CURLOPT_LOW_SPEED_LIMIT, 1L) &&
+         s.set(CURLOPT_LOW_SPEED_TIME, seconds);
+}
+
+bool CurlExchange::connect(const std::string& transfer_url) {
+  return state_->set(CURLOPT_URL, transfer_url.c_str());
+}
+
+bool CurlExchange::open_request(int method) {
+  auto& s = *state_;
+  s.verb = verb_of(method);
+  if (s.verb == "GET" || s.verb == "POST") return true;  // POST is chosen with its body
+  if (s.verb == "HEAD") return s.set(CURLOPT_NOBODY, 1L);
+  return s.set(CURLOPT_CUSTOMREQUEST, std::string(s.verb).c_str());
+}
+
+bool CurlExchange::set_server_credentials(const std::string& user, const std::string& password) {
+  auto& s = *state_;
+  return s.set(CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_BASIC)) &&
+         s.set(CURLOPT_USERNAME, user.c_str()) && s.set(CURLOPT_PASSWORD, password.c_str());
+}
+
+bool CurlExchange::set_proxy_credentials(const std::string& user, const std::string& password) {
+  auto& s = *state_;
+  return s.set(CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC)) &&
+         s.set(CURLOPT_PROXYUSERNAME, user.c_str()) && s.set(CURLOPT_PROXYPASSWORD, password.c_str());
+}
+
+bool CurlExchange::set_cookie_engine(bool on) {
+  // Without a file name libcurl keeps the cookies in memory, for this transfer's redirects only.
+  return !on || state_->set(CURLOPT_COOKIEFILE, "");
+}
+
+bool CurlExchange::set_redirects(bool follow) {
+  return state_->set(CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L) && state_->set(CURLOPT_MAXREDIRS, max_redirects);
+}
+
+bool CurlExchange::add_headers(std::string_view block) {
+  auto& s = *state_;
+  auto append = [&s](const std::string& entry) {
+    curl_slist* grown = curl_slist_append(s.headers, entry.c_str());
+    if (grown) s.headers = grown;
+    return grown != nullptr;
+  };
+  std::size_t start = 0;
+  while (start <= block.size()) {
+    const auto end = std::min(block.find("\r\n", start), block.size());
+    const std::string_view line = block.substr(start, end - start);
+    start = end + 2;
+    if (line.empty()) continue;  // a blank line carries no header
+    if (!is_sendable_header_line(line)) return false;
+    // libcurl drops "Name:" with a blank value; "Name;" is its way to send it empty.
+    if (!append(has_blank_value(line) ? std::string(line.substr(0, line.find(':'))) + ";" : std::string(line)))
+      return false;
+  }
+  for (const char* entry : suppressed_library_headers)
+    if (!append(entry)) return false;
+  return s.set(CURLOPT_HTTPHEADER, s.headers);
+}
+
+std::optional<HttpFailure> CurlExchange::send_and_receive(std::string_view body) {
+  auto& s = *state_;
+  // POST and PUT always announce their length, 0 included; other verbs only carry a body they are given.
+  if (!body.empty() || s.verb == "POST" || s.verb == "PUT") {
+    if (!s.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ||
+        !s.set(CURLOPT_POSTFIELDS, body.empty() ? "" : body.data()))
+      return HttpFailure::send;
+    if (s.verb == "GET" && !s.set(CURLOPT_CUSTOMREQUEST, "GET")) return HttpFailure::send;
+  }
+  if (curl_multi_add_handle(s.multi, s.easy) != CURLM_OK) return HttpFailure::send;
+  const CURLcode result = s.run_to_end();
+  curl_multi_remove_handle(s.multi, s.easy);
+  return s.classify(result);
+}
+
+const std::string& CurlExchange::raw_headers() const { return state_->response.header_block(); }
+
+text::Bytes CurlExchange::take_body() { return state_->response.take_body(); }
+
+}  // namespace quorvel::http

@@ -1,0 +1,51 @@
+// One request over one libcurl transfer, set up step by step in the order of
+// http_request's stages. Each set-up step returns false when libcurl refuses
+// one of its options.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "http/http_messages.h"
+#include "text/text.h"
+
+namespace quorvel::http {
+
+class CurlExchange {
+ public:
+  CurlExchange();
+  ~CurlExchange();
+  CurlExchange(const CurlExchange&) = delete;
+  CurlExchange& operator=(const CurlExchange&) = delete;
+
+  static bool library_usable();
+
+  bool open_session(std::string_view proxy);  // proxy "" means a direct connection
+  bool set_timeout(std::int64_t milliseconds);
+  bool connect(const std::string& transfer_url);
+  bool open_request(int method);
+  bool set_server_credentials(const std::string& user, const std::string& password);
+  bool set_proxy_credentials(const std::string& user, const std::string& password);
+  bool set_cookie_engine(bool on);
+  bool set_redirects(bool follow);
+  bool add_headers(std::string_view block);
+
+  // Sends the request with `body` (which must outlive the call) and reads the
+  // whole reply: nothing on success, otherwise the failure of the stage the
+  // transfer ended in. After `read`, the headers and the partial body are kept.
+  std::optional<HttpFailure> send_and_receive(std::string_view body);
+
+  // The final response's header lines, status line first, each ended by
+  // "\r\n", then the blank line.
+  const std::string& raw_headers() const;
+  text::Bytes take_body();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quorvel::http

@@ -1,0 +1,35 @@
+// Gathers the header block and the body of the response a transfer ends with,
+// as the header and body data arrive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace quorvel::http {
+
+class ResponseCollector {
+ public:
+  // One header line as received, with or without its line ending. A line after
+  // a completed block starts the next response's block.
+  void add_header_line(std::string_view line);
+  // `expected_length` is the announced body length, or negative when unknown.
+  void add_body(std::string_view data, std::int64_t expected_length);
+
+  // Header blocks completed so far, interim (1xx) responses not counted.
+  int completed_responses() const { return completed_responses_; }
+  const std::string& header_block() const { return block_; }
+  text::Bytes take_body() { return std::move(body_); }
+
+ private:
+  std::string block_;
+  bool block_complete_ = true;
+  bool interim_ = false;
+  int completed_responses_ = 0;
+  text::Bytes body_;
+  bool body_reserved_ = false;
+};
+
+}  // namespace quorvel::http
