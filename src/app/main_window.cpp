@@ -1,0 +1,178 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <array>
+#include <system_error>
+#include <thread>
+
+#include "app/desktop_link_opener.h"
+#include "app/qt_window_controls.h"
+#include "app/short_link_generation.h"
+#include "app/tip_window.h"
+#include "app/window_look.h"
+#include "app/window_resources.h"
+
+namespace quorvel::app {
+namespace {
+
+// The client area below the menu bar; the controls were placed for it.
+constexpr QSize client_area(648, 280);
+
+constexpr Qt::WindowFlags fixed_frame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+struct Column {
+  const char* title;
+  int width;  // 0: holds data the user does not see
+};
+constexpr std::array<Column, 8> interface_columns{{
+    {"序号", 55},
+    {"短网址", 80},
+    {"类型", 50},
+    {"作者", 75},
+    {"版本", 58},
+    {"数据", 0},
+    {"接口地址", 0},
+    {"", 50},
+}};
+
+template <typename Control>
+Control* place(Control* control, const char* name, QRect geometry) {
+  control->setObjectName(QString::fromUtf8(name));
+  control->setGeometry(geometry);
+  return control;
+}
+
+void add_label(QWidget& area, const char* name, QRect geometry, const char* text) {
+  auto* label = place(new QLabel(QString::fromUtf8(text), &area), name, geometry);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QTableWidget* add_interface_list(QWidget& area) {
+  auto* list = place(new QTableWidget(0, static_cast<int>(interface_columns.size()), &area), "超级列表框1",
+                     QRect(274, 2, 368, 192));
+  QStringList titles;
+  for (const Column& column : interface_columns) titles << QString::fromUtf8(column.title);
+  list->setHorizontalHeaderLabels(titles);
+  for (int i = 0; i < list->columnCount(); ++i) {
+    if (interface_columns[i].width == 0) {
+      list->setColumnHidden(i, true);
+    } else {
+      list->setColumnWidth(i, interface_columns[i].width);
+    }
+  }
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+  list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list->horizontalHeader()->setHighlightSections(false);
+  list->horizontalHeader()->setStretchLastSection(false);
+  list->setShowGrid(true);
+  list->setWordWrap(false);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSortingEnabled(false);
+  list->setTabKeyNavigation(false);  // Tab leaves the list instead of walking its cells
+
+  // The selection stays as visible while the list does not have the focus.
+  QPalette palette = list->palette();
+  for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  list->setPalette(palette);
+  return list;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::string_view catalogue_base, std::shared_ptr<LinkOpener> link_opener)
+    : QMainWindow(nullptr, fixed_frame),
+      controls_(std::make_shared<QtWindowControls>(this)),
+      link_opener_(link_opener ? std::move(link_opener) : std::make_shared<DesktopLinkOpener>()) {
+  register_window_resources();
+  setWindowTitle(QStringLiteral("Quorvel v1.0 By:ZR407"));
+  setWindowIcon(QIcon(QStringLiteral(":/quorvel/window_icon.png")));
+  setFont(interface_font());
+
+  build_menu();
+  auto* area = new QWidget(this);
+  area->setFixedSize(client_area);
+  setCentralWidget(area);
+  build_controls(*area);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+  adjustSize();
+  centre_on_screen(*this);
+  on_main_window_created(std::string(catalogue_base));
+}
+
+MainWindow::~MainWindow() = default;
+
+catalogue::WindowControls& MainWindow::controls() { return *controls_; }
+
+void MainWindow::build_menu() {
+  QMenu* menu = menuBar()->addMenu(QString::fromUtf8("赞 赏 码"));
+  menu->addAction(QString::fromUtf8("打赏不犹豫"), this, [] { show_tip_window(); });
+}
+
+void MainWindow::build_controls(QWidget& area) {
+  add_label(area, "透明标签2", QRect(14, 6, 80, 32), "长长长链：");
+  auto* long_address =
+      place(new QLineEdit(QStringLiteral("http://www.baidu.com"), &area), "编辑框1", QRect(11, 35, 245, 62));
+  add_label(area, "透明标签1", QRect(14, 100, 80, 32), "短短短链：");
+
+  auto* short_link = place(new QLineEdit(&area), "编辑框2", QRect(11, 128, 245, 62));
+  short_link->setReadOnly(true);
+  short_link->setFocusPolicy(Qt::ClickFocus);  // selectable and copyable, but no Tab stop
+  short_link->installEventFilter(this);
+  result_box_ = short_link;
+
+  auto* generate =
+      place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));
+  connect(generate, &QPushButton::clicked, this, [this] { generate_short_link(*controls_); });
+
+  QTableWidget* list = add_interface_list(area);
+  add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), "");
+  add_label(area, "标签3", QRect(102, 248, 466, 24),
+            "仅用于学习和交流，切勿违法使用，后果自行承担，严谨倒卖，永久免费 by:ZR407");
+
+  setTabOrder(long_address, generate);
+  setTabOrder(generate, list);
+  long_address->setFocus();
+}
+
+void MainWindow::on_main_window_created(std::string catalogue_base) {
+  controls_->write_text(catalogue::control::window, "Quorvel v1.0 LumoBy:ZR407");
+  try {
+    std::thread([controls = controls_, finished = catalogue_finished_, base = std::move(catalogue_base)] {
+      catalogue::load_catalogue(*controls, base);
+      *finished = true;
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without the worker the list stays empty and the rest of the window works.
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  emit closed();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == result_box_ && event->type() == QEvent::MouseButtonDblClick)
+    open_short_link(*controls_, *link_opener_);
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace quorvel::app

@@ -1,0 +1,37 @@
+// The main window's controls as the catalogue loader and the generation logic
+// see them: each call addresses a control by its name and runs on the
+// user-interface thread, with the calling thread waiting when it is another.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "catalogue/window_controls.h"
+
+class QTableWidget;
+
+namespace quorvel::app {
+
+class QtWindowControls final : public catalogue::WindowControls {
+ public:
+  // Once the window is gone every call does nothing and reads "" or -1.
+  explicit QtWindowControls(QWidget* window) : window_(window) {}
+
+  text::Text read_text(std::string_view control) override;
+  void write_text(std::string_view control, std::string_view text) override;
+  int selected_row(std::string_view list) override;
+  text::Text cell_text(std::string_view list, int row, int column) override;
+  void write_cell(std::string_view list, int row, int column, std::string_view text) override;
+  int append_row(std::string_view list) override;
+  void delete_all_rows(std::string_view list) override;
+  void show_message(std::string_view text, std::string_view title, catalogue::MessageIcon icon) override;
+
+ private:
+  void on_ui_thread(const std::function<void(QWidget& window)>& action);
+  QTableWidget* list_named(QWidget& window, std::string_view name) const;
+
+  QPointer<QWidget> window_;  // read on the user-interface thread only
+};
+
+}  // namespace quorvel::app

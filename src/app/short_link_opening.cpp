@@ -1,0 +1,24 @@
+#include "app/short_link_opening.h"
+
+#include "text/text_primitives.h"
+
+namespace quorvel::app {
+
+namespace {
+
+bool is_web_address(std::string_view text) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (text::compare_text(text::left_text(text, static_cast<int>(scheme.size())), scheme, false) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void open_short_link(catalogue::WindowControls& window, LinkOpener& opener) {
+  const text::Text link = window.read_text(catalogue::control::short_link);
+  if (is_web_address(link)) opener.open(link);
+}
+
+}  // namespace quorvel::app

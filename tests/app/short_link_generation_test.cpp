@@ -1,0 +1,192 @@
+#include "app/short_link_generation.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/fake_window.h"
+#include "support/loopback_server.h"
+
+namespace quorvel::app {
+namespace {
+
+namespace control = catalogue::control;
+using testing::FakeWindow;
+using testing::LoopbackServer;
+using testing::RecordedRequest;
+
+constexpr int method_column = 2;
+constexpr int data_column = 5;
+constexpr int api_column = 6;
+
+// A shortening service on 127.0.0.1 that answers every request with one body.
+class ShorteningService {
+ public:
+  explicit ShorteningService(std::string reply = "{}")
+      : server_([reply = std::move(reply)](const RecordedRequest&) {
+          return testing::ScriptedReply{testing::http_reply(200, "OK", reply)};
+        }) {}
+  std::string address(std::string_view path) const { return server_.base_url() + std::string(path); }
+  std::vector<RecordedRequest> requests() const { return server_.requests(); }
+
+ private:
+  LoopbackServer server_;
+};
+
+// A window with one selected interface row and a long address.
+FakeWindow window_with(std::string method, std::string api_path, std::string data_template,
+                       std::string long_address) {
+  FakeWindow window;
+  window.add_row({{method_column, method}, {api_column, api_path}, {data_column, data_template}});
+  window.selected = 0;
+  window.texts[std::string(control::long_address)] = long_address;
+  window.texts[std::string(control::short_link)] = "before";
+  return window;
+}
+
+struct RequestCase {
+  const char* name;
+  const char* method;
+  const char* path;
+  const char* data_template;
+  const char* long_address;  // GBK
+  const char* sent_method;
+  const char* sent_target;
+  const char* sent_body;
+};
+
+class RequestBuilding : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestBuilding, SendsTheFilledTemplate) {
+  const RequestCase& c = GetParam();
+  ShorteningService service;
+  FakeWindow window = window_with(c.method, service.address(c.path), c.data_template, c.long_address);
+
+  generate_short_link(window);
+
+  const auto requests = service.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, c.sent_method);
+  EXPECT_EQ(requests[0].target, c.sent_target);
+  EXPECT_EQ(requests[0].body, c.sent_body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generation, RequestBuilding,
+    ::testing::Values(RequestCase{"PostCarriesEveryByteEncoded", "POST", "/shorten", "url=$Url$", "ab",
+                                  "POST", "/shorten", "url=%61%62"},
+                      RequestCase{"GetAppendsTemplateToPath", "GET", "/api?url=", "$Url$", "a/b", "GET",
+                                  "/api?url=%61%2F%62", ""},
+                      RequestCase{"GbkCharacterIsEncodedByteByByte", "GET", "/api?u=", "$Url$", "\xD6\xD0",
+                                  "GET", "/api?u=%D6%D0", ""},
+                      RequestCase{"PlaceholderInAnyCaseAndTwice", "POST", "/s", "a=$URL$&b=$url$", "ab",
+                                  "POST", "/s", "a=%61%62&b=%61%62"},
+                      RequestCase{"EmptyAddressIsStillSent", "POST", "/s", "url=$Url$", "", "POST", "/s",
+                                  "url="},
+                      RequestCase{"TemplateWithoutPlaceholderIsSentUnchanged", "POST", "/s", "fixed=1", "ab",
+                                  "POST", "/s", "fixed=1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MethodCase {
+  const char* name;
+  const char* method;
+};
+
+class UnknownMethod : public ::testing::TestWithParam<MethodCase> {};
+
+TEST_P(UnknownMethod, SendsNothingAndKeepsTheResult) {
+  ShorteningService service;
+  FakeWindow window = window_with(GetParam().method, service.address("/s"), "url=$Url$", "ab");
+
+  generate_short_link(window);
+
+  EXPECT_TRUE(service.requests().empty());
+  EXPECT_EQ(window.texts[std::string(control::short_link)], "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generation, UnknownMethod,
+                         ::testing::Values(MethodCase{"LowerCasePost", "post"},
+                                           MethodCase{"MixedCaseGet", "Get"}, MethodCase{"Empty", ""},
+                                           MethodCase{"Put", "PUT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Generation, NoSelectedRowChangesNothing) {
+  ShorteningService service;
+  FakeWindow window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
+  window.selected = -1;
+
+  generate_short_link(window);
+
+  EXPECT_TRUE(service.requests().empty());
+  EXPECT_EQ(window.writes, 0);
+}
+
+struct ReplyCase {
+  const char* name;
+  std::string reply;
+  std::string shown;
+};
+
+class ReplyReading : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyReading, ShowsTheMemberOfTheFirstKeyFound) {
+  const ReplyCase& c = GetParam();
+  ShorteningService service(c.reply);
+  FakeWindow window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
+
+  generate_short_link(window);
+
+  EXPECT_EQ(window.texts[std::string(control::short_link)], c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generation, ReplyReading,
+    ::testing::Values(ReplyCase{"TinyurlBeforeShortUrl", R"({"tinyurl":"T","shortUrl":"S"})", "T"},
+                      ReplyCase{"ParameterBeforeEverything", R"({"list":"L","Parameter":"P"})", "P"},
+                      ReplyCase{"UrlShortBeforeUrl", R"({"url_short":"U"})", "U"},
+                      ReplyCase{"ShortUrlFoundInAnyCase", R"({"shorturl":"s"})", "s"},
+                      ReplyCase{"ListIsTheLastKey", R"({"list":"L"})", "L"},
+                      ReplyCase{"ParameterInSmallLettersIsNoKey", R"({"parameter":"P"})",
+                                R"({"parameter":"P"})"},
+                      ReplyCase{"KeyOnlyInANestedObjectEmptiesTheBox", R"({"data":{"url":"U"}})", ""},
+                      ReplyCase{"KeyOnlyInAValueEmptiesTheBox", R"({"msg":"bad url"})", ""},
+                      ReplyCase{"NumberMemberShowsItsDigits", R"({"url":42})", "42"},
+                      ReplyCase{"TextWithoutKeyIsShownUnchanged", "ERROR", "ERROR"},
+                      ReplyCase{"NonJsonWithKeyEmptiesTheBox", "<html>bad url</html>", ""},
+                      ReplyCase{"ZeroByteEndsTheReply", std::string("no\0url", 6), "no"},
+                      ReplyCase{"DeepNestingEmptiesTheBox",
+                                std::string(100000, '[') + "\"url\"" + std::string(100000, ']'), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Generation, FailedRequestEmptiesTheBox) {
+  // Nothing listens on the port once the server is gone.
+  std::string address;
+  { address = ShorteningService().address("/s"); }
+  FakeWindow window = window_with("POST", address, "url=$Url$", "ab");
+
+  generate_short_link(window);
+
+  EXPECT_EQ(window.texts[std::string(control::short_link)], "");
+}
+
+TEST(Generation, AddressThatIsNoWebAddressEmptiesTheBox) {
+  for (const char* path : {"file:///etc/hostname", "ftp://127.0.0.1/", "127.0.0.1:1/s", ""}) {
+    FakeWindow window = window_with("GET", path, "$Url$", "ab");
+    generate_short_link(window);
+    EXPECT_EQ(window.texts[std::string(control::short_link)], "") << path;
+  }
+}
+
+TEST(Generation, HugeReplyWithoutKeyIsShownWhole) {
+  const std::string reply(100u << 20, 'x');
+  ShorteningService service(reply);
+  FakeWindow window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
+
+  generate_short_link(window);
+
+  EXPECT_EQ(window.texts[std::string(control::short_link)].size(), reply.size());
+}
+
+}  // namespace
+}  // namespace quorvel::app
