@@ -20,27 +20,33 @@ struct RecordedRequest {
 };
 
 struct ScriptedReply {
-  std::string bytes;                              // sent as they stand
-  std::chrono::milliseconds delay_before{0};      // wait before sending anything
-  std::chrono::milliseconds delay_between{0};     // wait between sending `bytes` and closing
-  bool keep_open_after = false;                   // hold the connection open until the server stops
+  std::string bytes;                           // sent as they stand
+  std::chrono::milliseconds delay_before{0};   // wait before sending anything
+  std::chrono::milliseconds delay_between{0};  // wait between sending `bytes` and closing
+  bool keep_open_after = false;                // hold the connection open until the server stops
+  std::chrono::milliseconds drip_interval{0};  // when set, `bytes` go out one byte per interval
 };
+
+class TlsIdentity;
 
 class LoopbackServer {
  public:
   using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
 
   explicit LoopbackServer(Handler handler);
+  // Speaks HTTPS with the given identity (which must outlive the server).
+  LoopbackServer(Handler handler, const TlsIdentity& tls);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int port() const;
-  std::string base_url() const;  // "http://127.0.0.1:PORT"
+  std::string base_url() const;  // "http://127.0.0.1:PORT", or "https://..." with TLS
   std::vector<RecordedRequest> requests() const;
 
  private:
   struct State;
+  LoopbackServer(Handler handler, const TlsIdentity* tls);
   std::shared_ptr<State> state_;
 };
 

@@ -1,0 +1,54 @@
+#include "support/loopback_listener.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "support/socket_io.h"
+
+namespace quorvel::testing {
+
+struct LoopbackListener::State {
+  Serve serve;
+  int listen_fd = -1;
+  int port = 0;
+  std::atomic<bool> stopping{false};
+  std::mutex mutex;
+  std::vector<std::thread> connections;
+  std::thread acceptor;
+};
+
+LoopbackListener::LoopbackListener(Serve serve) : state_(std::make_shared<State>()) {
+  // A peer that hangs up must not end the test process (TLS writes cannot ask for MSG_NOSIGNAL).
+  std::signal(SIGPIPE, SIG_IGN);
+  state_->serve = std::move(serve);
+  state_->listen_fd = listen_on_loopback(state_->port);
+  state_->acceptor = std::thread([s = state_] {
+    while (wait_socket_readable(s->listen_fd, s->stopping)) {
+      int fd = ::accept(s->listen_fd, nullptr, nullptr);
+      if (fd < 0) continue;
+      std::lock_guard lock(s->mutex);
+      s->connections.emplace_back([s, fd] { s->serve(fd, s->stopping); });
+    }
+  });
+}
+
+LoopbackListener::~LoopbackListener() {
+  state_->stopping = true;
+  state_->acceptor.join();
+  std::vector<std::thread> connections;
+  {
+    std::lock_guard lock(state_->mutex);
+    connections.swap(state_->connections);
+  }
+  for (auto& t : connections) t.join();
+  ::close(state_->listen_fd);
+}
+
+int LoopbackListener::port() const { return state_->port; }
+
+}  // namespace quorvel::testing
