@@ -1,0 +1,38 @@
+// Shared helpers for the end-to-end tests of http_request.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "http/http_request.h"
+#include "text/code_page.h"
+
+namespace quorvel::http {
+
+struct Exchange {
+  HttpRequestOptions options;
+  HttpResponse response;
+  text::Text result;
+  std::chrono::milliseconds took{};
+};
+
+inline Exchange exchange(HttpRequestOptions options, HttpResponse response = {}) {
+  Exchange e{std::move(options), std::move(response), {}, {}};
+  const auto start = std::chrono::steady_clock::now();
+  e.result = http_request(e.options, e.response);
+  e.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return e;
+}
+
+inline HttpRequestOptions get(std::string url, int timeout_seconds = 0) {
+  HttpRequestOptions options;
+  options.url = std::move(url);
+  options.timeout_seconds = timeout_seconds;
+  return options;
+}
+
+// A numbered message as it reads in UTF-8.
+inline std::string readable(const text::Text& message) { return text::gbk_to_utf8(message).str(); }
+
+}  // namespace quorvel::http
