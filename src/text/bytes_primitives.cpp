@@ -12,7 +12,9 @@ Text bytes_to_text(std::string_view bytes) { return Text(bytes); }
 
 int bytes_length(std::string_view bytes) { return detail::saturated_count(bytes.size()); }
 
-Bytes left_bytes(std::string_view bytes, int n) { return Bytes(bytes.substr(0, detail::clamp_count(n, bytes.size()))); }
+Bytes left_bytes(std::string_view bytes, int n) {
+  return Bytes(bytes.substr(0, detail::clamp_count(n, bytes.size())));
+}
 
 Bytes mid_bytes(std::string_view bytes, int start, int n) {
   const std::size_t offset = static_cast<std::size_t>(std::max(start, 1)) - 1;

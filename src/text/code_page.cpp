@@ -59,8 +59,8 @@ Bytes terminated_utf16_bytes(std::u16string_view units) {
 bool is_plain_charset_name(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   for (const char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == ':';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.' || c == ':';
     if (!plain) return false;
   }
   return true;
@@ -73,7 +73,8 @@ struct ConverterCloser {
 }  // namespace
 
 Text gbk_to_utf8(std::string_view gbk) {
-  return Text(encode_from_utf16(detail::utf8_converter(), decode_to_utf16(detail::gbk_converter(), before_zero(gbk))));
+  return Text(encode_from_utf16(detail::utf8_converter(),
+                                decode_to_utf16(detail::gbk_converter(), before_zero(gbk))));
 }
 
 Text utf8_to_gbk(std::string_view utf8) {
@@ -99,12 +100,15 @@ Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator) {
   return utf16;
 }
 
-Text utf16_to_gbk(std::string_view utf16) { return Text(detail::utf16_units_to_gbk(units_before_zero(utf16))); }
+Text utf16_to_gbk(std::string_view utf16) {
+  return Text(detail::utf16_units_to_gbk(units_before_zero(utf16)));
+}
 
 std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_view charset) {
   if (!is_plain_charset_name(charset)) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
-  const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(std::string(charset).c_str(), &status));
+  const std::unique_ptr<UConverter, ConverterCloser> converter(
+      ucnv_open(std::string(charset).c_str(), &status));
   if (U_FAILURE(status) || !converter) return std::nullopt;
   std::u16string units = decode_to_utf16(converter.get(), bytes);
   // The result ends at its first zero byte like every Text; nothing after it counts.

@@ -15,8 +15,10 @@ inline constexpr int code_page_system = 0;  // the system code page, GBK here
 Text gbk_to_utf8(std::string_view gbk);
 Text utf8_to_gbk(std::string_view utf8);  // characters GBK cannot hold become "?"
 // UTF-16 results end with one zero unit unless said otherwise.
-Bytes multibyte_to_utf16(std::string_view text, std::optional<int> code_page = std::nullopt);  // absent: UTF-8
-Text utf16_to_multibyte(std::string_view utf16, std::optional<int> code_page = std::nullopt);  // absent: system
+Bytes multibyte_to_utf16(std::string_view text,
+                         std::optional<int> code_page = std::nullopt);  // absent: UTF-8
+Text utf16_to_multibyte(std::string_view utf16,
+                        std::optional<int> code_page = std::nullopt);  // absent: system
 Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator = false);
 Text utf16_to_gbk(std::string_view utf16);
 

@@ -14,7 +14,8 @@ bool CharStartTracker::is_char_start(std::size_t pos) {
   // that run is a one-byte character or a second byte, so the run itself begins
   // on a character start and its bytes pair up from there.
   std::size_t run_start = pos;
-  while (run_start > known_start_ && is_lead_byte(static_cast<unsigned char>(text_[run_start - 1]))) --run_start;
+  while (run_start > known_start_ && is_lead_byte(static_cast<unsigned char>(text_[run_start - 1])))
+    --run_start;
   const bool starts = (pos - run_start) % 2 == 0;
   // Otherwise pos is the second byte of the character before it.
   known_start_ = starts ? pos : pos + 1;
@@ -23,10 +24,15 @@ bool CharStartTracker::is_char_start(std::size_t pos) {
 
 OccurrenceScanner::OccurrenceScanner(std::string_view text, std::string_view sought, std::size_t walk_start,
                                      bool fold_case)
-    : text_(text), sought_(sought), fold_case_(fold_case), tracker_(text, walk_start), search_from_(walk_start) {
+    : text_(text),
+      sought_(sought),
+      fold_case_(fold_case),
+      tracker_(text, walk_start),
+      search_from_(walk_start) {
   if (!fold_case_) return;
   anchor_index_ = 0;
-  while (anchor_index_ < sought_.size() && is_ascii_letter(static_cast<unsigned char>(sought_[anchor_index_])))
+  while (anchor_index_ < sought_.size() &&
+         is_ascii_letter(static_cast<unsigned char>(sought_[anchor_index_])))
     ++anchor_index_;
   anchor_is_letter_ = anchor_index_ == sought_.size();
   if (anchor_is_letter_) anchor_index_ = 0;
@@ -68,8 +74,8 @@ std::size_t OccurrenceScanner::next_folded_candidate(std::size_t from) {
     if (anchor_is_letter_) {
       anchor = next_anchor_letter(from + anchor_index_);
     } else {
-      const void* hit = std::memchr(text_.data() + from + anchor_index_, sought_[anchor_index_],
-                                    last_candidate - from + 1);
+      const void* hit =
+          std::memchr(text_.data() + from + anchor_index_, sought_[anchor_index_], last_candidate - from + 1);
       anchor = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
     }
     if (anchor >= text_.size()) return none;

@@ -64,7 +64,8 @@ std::u16string decode_to_utf16(UConverter* converter, std::string_view bytes) {
   for (;;) {
     UChar* target = units.data() + written;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter, &target, units.data() + units.size(), &source, source_end, nullptr, true, &status);
+    ucnv_toUnicode(converter, &target, units.data() + units.size(), &source, source_end, nullptr, true,
+                   &status);
     written = static_cast<std::size_t>(target - units.data());
     if (status != U_BUFFER_OVERFLOW_ERROR) break;
     units.resize(units.size() * 2);
@@ -84,7 +85,8 @@ std::string encode_from_utf16(UConverter* converter, std::u16string_view units) 
   for (;;) {
     char* target = bytes.data() + written;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter, &target, bytes.data() + bytes.size(), &source, source_end, nullptr, true, &status);
+    ucnv_fromUnicode(converter, &target, bytes.data() + bytes.size(), &source, source_end, nullptr, true,
+                     &status);
     written = static_cast<std::size_t>(target - bytes.data());
     if (status != U_BUFFER_OVERFLOW_ERROR) break;
     bytes.resize(bytes.size() * 2);

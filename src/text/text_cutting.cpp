@@ -18,7 +18,9 @@ Text concat_text(std::initializer_list<std::string_view> parts) {
   return Text(std::move(joined));
 }
 
-Text left_text(std::string_view text, int n) { return Text(text.substr(0, detail::clamp_count(n, text.size()))); }
+Text left_text(std::string_view text, int n) {
+  return Text(text.substr(0, detail::clamp_count(n, text.size())));
+}
 
 Text right_text(std::string_view text, int n) {
   const std::size_t taken = detail::clamp_count(n, text.size());

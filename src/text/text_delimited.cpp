@@ -16,7 +16,9 @@ int clamp_to_int(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-std::int64_t magnitude(int position) { return position < 0 ? -static_cast<std::int64_t>(position) : position; }
+std::int64_t magnitude(int position) {
+  return position < 0 ? -static_cast<std::int64_t>(position) : position;
+}
 
 }  // namespace
 

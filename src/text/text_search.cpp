@@ -20,7 +20,8 @@ int find_text(std::string_view text, std::string_view sought, std::optional<int>
   return found == OccurrenceScanner::none ? -1 : detail::position_of_offset(found);
 }
 
-int find_text_reverse(std::string_view text, std::string_view sought, std::optional<int> start, bool ignore_case) {
+int find_text_reverse(std::string_view text, std::string_view sought, std::optional<int> start,
+                      bool ignore_case) {
   std::size_t limit = text.size();  // occurrences must end within the first `limit` bytes
   if (start) {
     const std::int64_t before_start = static_cast<std::int64_t>(*start) - 1;
@@ -33,7 +34,8 @@ int find_text_reverse(std::string_view text, std::string_view sought, std::optio
   // a forward search; the last occurrence it meets wins.
   OccurrenceScanner scanner(text.substr(0, limit), sought, 0, ignore_case);
   std::size_t last = OccurrenceScanner::none;
-  for (std::size_t found = scanner.next(); found != OccurrenceScanner::none; found = scanner.next()) last = found;
+  for (std::size_t found = scanner.next(); found != OccurrenceScanner::none; found = scanner.next())
+    last = found;
   return last == OccurrenceScanner::none ? -1 : detail::position_of_offset(last);
 }
 

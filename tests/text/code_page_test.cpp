@@ -1,9 +1,9 @@
 // GBK, UTF-8 and UTF-16 conversions and charset decoding.
+#include "text/code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "text/code_page.h"
 
 namespace quorvel::text {
 namespace {
@@ -39,7 +39,11 @@ TEST(Utf16ToGbk, StopsAtTheFirstZeroUnitAndIgnoresAnOddByte) {
 
 TEST(Utf16ToGbk, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(utf16_to_gbk(le(u"a\u0E01b")).str(), "a?b") << "Thai letter";
-  EXPECT_EQ(utf16_to_gbk(le(u"\xD800" "a")).str(), "?a") << "lone surrogate";
+  EXPECT_EQ(utf16_to_gbk(le(u"\xD800"
+                            "a"))
+                .str(),
+            "?a")
+      << "lone surrogate";
   const std::string emoji = utf16_to_gbk(le(u"\U0001F600")).str();
   EXPECT_FALSE(emoji.empty());
   EXPECT_EQ(emoji.find_first_not_of('?'), std::string::npos);
@@ -47,12 +51,12 @@ TEST(Utf16ToGbk, UnmappableCharactersBecomeQuestionMarks) {
 
 TEST(Utf16ToGbk, ComposesABaseAndItsMarkWhereGbkHasTheCharacter) {
   const std::pair<std::u16string, std::string> cases[] = {
-      {u"e\u0301", "\xA8\xA6"},                 // e + acute: the pinyin letter
-      {u"u\u0308\u0304", "\xA8\xB5"},           // u + diaeresis + macron, composed twice
-      {u"\u00FC\u0304", "\xA8\xB5"},            // precomposed u-diaeresis + macron
-      {u"a\u030A", "a?"},                       // GBK has no a-ring: the mark stays apart
-      {u"\u0301e", "?e"},                       // a mark with no base before it
-      {u"\uF92C", "\xFD\x9C"},                  // compatibility ideograph kept as it is
+      {u"e\u0301", "\xA8\xA6"},        // e + acute: the pinyin letter
+      {u"u\u0308\u0304", "\xA8\xB5"},  // u + diaeresis + macron, composed twice
+      {u"\u00FC\u0304", "\xA8\xB5"},   // precomposed u-diaeresis + macron
+      {u"a\u030A", "a?"},              // GBK has no a-ring: the mark stays apart
+      {u"\u0301e", "?e"},              // a mark with no base before it
+      {u"\uF92C", "\xFD\x9C"},         // compatibility ideograph kept as it is
   };
   for (const auto& [units, expected] : cases) {
     SCOPED_TRACE(testing::PrintToString(expected));
@@ -83,7 +87,11 @@ TEST(GbkRoundTrip, EveryGbkCharacterComesBackUnchanged) {
 TEST(InvalidGbk, BecomesReplacementCharactersAndQuestionMarks) {
   EXPECT_EQ(gbk_to_utf16("a\x81", true), le(u"a\uFFFD")) << "lone lead byte at the end";
   EXPECT_EQ(gbk_to_utf16("\x81\x20", true), le(u"\uFFFD ")) << "lead byte with an invalid second byte";
-  EXPECT_EQ(utf16_to_gbk(gbk_to_utf16("\x81\x7F" "a\x81")).str(), "?\x7F" "a?");
+  EXPECT_EQ(utf16_to_gbk(gbk_to_utf16("\x81\x7F"
+                                      "a\x81"))
+                .str(),
+            "?\x7F"
+            "a?");
   EXPECT_EQ(gbk_to_utf8("\x81\x20").str(), "\xEF\xBF\xBD ");
 }
 
@@ -111,7 +119,11 @@ TEST(GbkUtf8, ConvertBothWays) {
   EXPECT_EQ(utf8_to_gbk("a\xE4\xB8\xAD\xE2\x82\xAC").str(), "a\xD6\xD0\x80");
   EXPECT_EQ(utf8_to_gbk("\xE0\xB8\x81").str(), "?") << "Thai letter";
   EXPECT_EQ(utf8_to_gbk("e\xCC\x81").str(), "\xA8\xA6");
-  EXPECT_EQ(utf8_to_gbk("a\xFF" "b").str(), "a?b") << "invalid UTF-8";
+  EXPECT_EQ(utf8_to_gbk("a\xFF"
+                        "b")
+                .str(),
+            "a?b")
+      << "invalid UTF-8";
   EXPECT_EQ(gbk_to_utf8("").str(), "");
 }
 
@@ -143,7 +155,8 @@ TEST(DecodeCharsetToGbk, DecodesByTheDeclaredName) {
 }
 
 TEST(DecodeCharsetToGbk, UnknownOrMalformedNamesGiveNothing) {
-  const std::string charsets[] = {"no-such-charset", "", "utf-8,swaplfnl", "../utf-8", "utf 8", std::string(100, 'a')};
+  const std::string charsets[] = {"no-such-charset", "",      "utf-8,swaplfnl",
+                                  "../utf-8",        "utf 8", std::string(100, 'a')};
   for (const std::string& charset : charsets) {
     SCOPED_TRACE(charset);
     EXPECT_FALSE(decode_charset_to_gbk("abc", charset).has_value());

@@ -46,7 +46,8 @@ int walk_find(const std::string& text, const std::string& sought, std::optional<
   return -1;
 }
 
-int walk_find_reverse(const std::string& text, const std::string& sought, std::optional<int> start, bool fold) {
+int walk_find_reverse(const std::string& text, const std::string& sought, std::optional<int> start,
+                      bool fold) {
   std::int64_t limit = static_cast<std::int64_t>(text.size());
   if (start) {
     if (*start - 1 <= 0) return -1;

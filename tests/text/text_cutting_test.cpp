@@ -17,7 +17,9 @@ TEST(TextModel, EndsAtTheFirstZeroByte) {
   EXPECT_EQ(Text(static_cast<const char*>(nullptr)).str(), "");
   EXPECT_EQ(concat_text({"a", "", "b\0c"s}).str(), "ab");
   EXPECT_EQ(concat_text({"", ""}), Text());
-  EXPECT_EQ(text_length("\xD6\xD0" "a"), 3);
+  EXPECT_EQ(text_length("\xD6\xD0"
+                        "a"),
+            3);
 }
 
 struct CutCase {
@@ -29,11 +31,16 @@ struct CutCase {
 
 TEST(LeftRightText, CountsBytesAndClampsAnyCount) {
   const CutCase cases[] = {
-      {"left 2", left_text, 2, "ab"},          {"left 0", left_text, 0, ""},
-      {"left -1", left_text, -1, ""},          {"left INT_MIN", left_text, INT_MIN, ""},
-      {"left length", left_text, 3, "abc"},    {"left INT_MAX", left_text, INT_MAX, "abc"},
-      {"right 2", right_text, 2, "bc"},        {"right 0", right_text, 0, ""},
-      {"right INT_MIN", right_text, INT_MIN, ""}, {"right INT_MAX", right_text, INT_MAX, "abc"},
+      {"left 2", left_text, 2, "ab"},
+      {"left 0", left_text, 0, ""},
+      {"left -1", left_text, -1, ""},
+      {"left INT_MIN", left_text, INT_MIN, ""},
+      {"left length", left_text, 3, "abc"},
+      {"left INT_MAX", left_text, INT_MAX, "abc"},
+      {"right 2", right_text, 2, "bc"},
+      {"right 0", right_text, 0, ""},
+      {"right INT_MIN", right_text, INT_MIN, ""},
+      {"right INT_MAX", right_text, INT_MAX, "abc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,9 +58,9 @@ struct MidCase {
 
 TEST(MidTextAndMidBytes, DifferOnlyForStartsBelowOne) {
   const MidCase cases[] = {
-      {1, 2, "ab", "ab"},        {2, INT_MAX, "bc", "bc"}, {3, 1, "c", "c"},       {4, 1, "", ""},
-      {0, 2, "", "ab"},          {-5, 1, "", "a"},         {INT_MIN, 1, "", "a"},    {INT_MAX, INT_MAX, "", ""},
-      {1, 0, "", ""},            {2, -1, "", ""},          {1, INT_MIN, "", ""},
+      {1, 2, "ab", "ab"}, {2, INT_MAX, "bc", "bc"}, {3, 1, "c", "c"},      {4, 1, "", ""},
+      {0, 2, "", "ab"},   {-5, 1, "", "a"},         {INT_MIN, 1, "", "a"}, {INT_MAX, INT_MAX, "", ""},
+      {1, 0, "", ""},     {2, -1, "", ""},          {1, INT_MIN, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.start << " n " << c.n);

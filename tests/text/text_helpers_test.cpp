@@ -1,11 +1,11 @@
 // replace_pairs, the delimiter cuts, split_unique and their helpers.
+#include "text/text_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <optional>
 #include <string>
-
-#include "text/text_helpers.h"
 
 namespace quorvel::text {
 namespace {
@@ -13,7 +13,8 @@ namespace {
 TEST(ReplacePairs, FillsATemplateInAnyLetterCase) {
   const std::string template_text = "u=$Url$&v=$URL$&w=$url$";
   EXPECT_EQ(replace_pairs(template_text, std::nullopt, 0, false, "$Url$", "X").str(), "u=X&v=X&w=X");
-  EXPECT_EQ(replace_pairs(template_text, std::nullopt, std::nullopt, false, "$Url$", "X").str(), "u=X&v=X&w=X");
+  EXPECT_EQ(replace_pairs(template_text, std::nullopt, std::nullopt, false, "$Url$", "X").str(),
+            "u=X&v=X&w=X");
   EXPECT_EQ(replace_pairs(template_text, 1, 0, false, "$Url$", "X").str(), "u=X&v=$URL$&w=$url$");
   EXPECT_EQ(replace_pairs(template_text, 0, 0, false, "$Url$", "X").str(), template_text);
   EXPECT_EQ(replace_pairs(template_text, std::nullopt, 0, true, "$Url$", "X").str(), "u=X&v=$URL$&w=$url$");
@@ -25,8 +26,9 @@ TEST(ReplacePairs, AppliesThePairsInOrderEachWithItsOwnCount) {
   EXPECT_EQ(replace_pairs("ab", std::nullopt, 0, true, "a", "b", "b", "c").str(), "cc")
       << "the second pair sees what the first inserted";
   EXPECT_EQ(replace_pairs("aabb", 1, 0, true, "a", "x", "b", "y").str(), "xayb");
-  EXPECT_EQ(replace_pairs("abcde", std::nullopt, 0, true, "a", "1", "b", "2", "c", "3", "d", "4", "e", "").str(),
-            "1234");
+  EXPECT_EQ(
+      replace_pairs("abcde", std::nullopt, 0, true, "a", "1", "b", "2", "c", "3", "d", "4", "e", "").str(),
+      "1234");
 }
 
 struct CutCase {
@@ -130,7 +132,12 @@ TEST(SplitUnique, KeepsFirstAppearancesInOrder) {
       {"empty text", "", "; ", true, ""},
       {"no repeats", "a=1; b=2", "; ", true, "a=1; b=2"},
       {"by characters", "abca", ",", false, "a,b,c"},
-      {"by characters, double-byte", "\xD6\xD0" "a\xD6\xD0", "", false, "\xD6\xD0" "a"},
+      {"by characters, double-byte",
+       "\xD6\xD0"
+       "a\xD6\xD0",
+       "", false,
+       "\xD6\xD0"
+       "a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,11 +148,15 @@ TEST(SplitUnique, KeepsFirstAppearancesInOrder) {
 TEST(SplitChars, OnePiecePerCharacterWithCrLfTogether) {
   const std::pair<std::string, TextList> cases[] = {
       {"ab", {"a", "b"}},
-      {"\xD6\xD0" "a", {"\xD6\xD0", "a"}},
+      {"\xD6\xD0"
+       "a",
+       {"\xD6\xD0", "a"}},
       {"\r\n", {"\r\n"}},
       {"\r\r\n\n", {"\r", "\r\n", "\n"}},
       {"a\xD6", {"a", "\xD6"}},
-      {"\x80" "a", {"\x80", "a"}},
+      {"\x80"
+       "a",
+       {"\x80", "a"}},
       {"", {}},
   };
   for (const auto& [text, pieces] : cases) {

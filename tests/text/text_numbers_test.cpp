@@ -13,7 +13,13 @@ namespace {
 
 TEST(HexText, UpperCaseWithoutPaddingAndTwosComplementForNegatives) {
   const std::pair<int, const char*> cases[] = {
-      {0, "0"}, {9, "9"}, {10, "A"}, {255, "FF"}, {-1, "FFFFFFFF"}, {INT_MIN, "80000000"}, {INT_MAX, "7FFFFFFF"},
+      {0, "0"},
+      {9, "9"},
+      {10, "A"},
+      {255, "FF"},
+      {-1, "FFFFFFFF"},
+      {INT_MIN, "80000000"},
+      {INT_MAX, "7FFFFFFF"},
   };
   for (const auto& [number, expected] : cases) EXPECT_EQ(hex_text(number).str(), expected) << number;
 }
@@ -23,7 +29,8 @@ TEST(CharCode, SignedByteOrZeroOutsideTheText) {
   EXPECT_EQ(char_code("abc", 3), 99);
   EXPECT_EQ(char_code("\xD6\xD0"), -42);
   EXPECT_EQ(char_code("\xD6\xD0", 2), -48);
-  for (const int position : {4, 0, -1, INT_MIN, INT_MAX}) EXPECT_EQ(char_code("abc", position), 0) << position;
+  for (const int position : {4, 0, -1, INT_MIN, INT_MAX})
+    EXPECT_EQ(char_code("abc", position), 0) << position;
   EXPECT_EQ(char_code(""), 0);
 }
 
@@ -44,8 +51,8 @@ TEST(NumberToText, Integers) {
 
 TEST(NumberToText, FloatingPointInThirteenSignificantDigits) {
   EXPECT_EQ(number_to_text(3.0).str(), "3");
-  const double values[] = {0.0,  -0.0,   0.1,    1.0 / 3,  -2.5,   1e20,     1e-5, 123456789012345.0,
-                           1e13, 1e12,   0.0001, 1.5e-300, 1e308,  6.02e23,  -7.0, 9999999999999.5};
+  const double values[] = {0.0,  -0.0, 0.1,    1.0 / 3,  -2.5,  1e20,    1e-5, 123456789012345.0,
+                           1e13, 1e12, 0.0001, 1.5e-300, 1e308, 6.02e23, -7.0, 9999999999999.5};
   for (const double value : values) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.13g", value);

@@ -40,19 +40,29 @@ const ReplaceCase replace_cases[] = {
     {"empty replacement deletes", "a-b-c", "-", "", std::nullopt, std::nullopt, false, "abc"},
     {"replacement is not rescanned", "aa", "a", "aa", std::nullopt, std::nullopt, false, "aaaa"},
     {"occurrences do not overlap", "aaa", "aa", "b", std::nullopt, std::nullopt, false, "ba"},
-    {"second byte is not matched", "\xB0" "aa", "a", "-", std::nullopt, std::nullopt, false, "\xB0" "a-"},
+    {"second byte is not matched",
+     "\xB0"
+     "aa",
+     "a", "-", std::nullopt, std::nullopt, false,
+     "\xB0"
+     "a-"},
     {"double-byte sought", "x\xD6\xD0y\xD6\xD0", "\xD6\xD0", "Z", std::nullopt, std::nullopt, true, "xZyZ"},
-    {"the walk restarts after an occurrence", "\xD6\xD0" "a", "\xD6", "X", std::nullopt, std::nullopt, true,
-     "X\xD0" "a"},
+    {"the walk restarts after an occurrence",
+     "\xD6\xD0"
+     "a",
+     "\xD6", "X", std::nullopt, std::nullopt, true,
+     "X\xD0"
+     "a"},
     {"lone lead byte at the end is kept", "ab\xD6", "b", "c", std::nullopt, std::nullopt, false, "ac\xD6"},
-    {"zero byte in the replacement ends the text", "abc", "b", std::string("x\0y", 3), std::nullopt, std::nullopt,
-     false, "ax"},
+    {"zero byte in the replacement ends the text", "abc", "b", std::string("x\0y", 3), std::nullopt,
+     std::nullopt, false, "ax"},
 };
 
 TEST(ReplaceText, EdgeCases) {
   for (const auto& c : replace_cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(replace_text(c.text, c.sought, c.replacement, c.start, c.count, c.case_sensitive).str(), c.expected);
+    EXPECT_EQ(replace_text(c.text, c.sought, c.replacement, c.start, c.count, c.case_sensitive).str(),
+              c.expected);
   }
 }
 
@@ -61,9 +71,7 @@ TEST(ReplaceText, DefaultsReplaceEveryOccurrenceIgnoringCase) {
   EXPECT_EQ(replace_text("a,b", ","), Text("ab"));
 }
 
-TEST(SplitText, DefaultsToCommaWithoutLimit) {
-  EXPECT_EQ(split_text("a,b;c"), (TextList{"a", "b;c"}));
-}
+TEST(SplitText, DefaultsToCommaWithoutLimit) { EXPECT_EQ(split_text("a,b;c"), (TextList{"a", "b;c"})); }
 
 struct SplitCase {
   const char* name;
@@ -90,7 +98,16 @@ const SplitCase split_cases[] = {
     {"several-byte delimiter", "a::b::", "::", std::nullopt, {"a", "b"}},
     {"case matters", "aXbxc", "x", std::nullopt, {"aXb", "c"}},
     {"second byte is not a delimiter", "\xB0,a,b", ",", std::nullopt, {"\xB0,a", "b"}},
-    {"the walk restarts after a delimiter", "\xD6\xD0" "a\xD0" "a", "\xD6", std::nullopt, {"", "\xD0" "a\xD0" "a"}},
+    {"the walk restarts after a delimiter",
+     "\xD6\xD0"
+     "a\xD0"
+     "a",
+     "\xD6",
+     std::nullopt,
+     {"",
+      "\xD0"
+      "a\xD0"
+      "a"}},
 };
 
 TEST(SplitText, EdgeCases) {

@@ -40,17 +40,32 @@ const SearchCase forward_cases[] = {
     {"fold reaches a second byte", "\xB0\x41", "\xB0\x61", std::nullopt, true, 1},
     {"no fold without ignore_case", "\xB0\x41", "\xB0\x61", std::nullopt, false, -1},
     // GBK stepping: a byte >= 0x80 and the byte after it are one character.
-    {"second byte is never a match", "\xB0\x61" "a", "a", std::nullopt, false, 3},
+    {"second byte is never a match",
+     "\xB0\x61"
+     "a",
+     "a", std::nullopt, false, 3},
     {"straddling two characters", "\xD6\xD0\xCE\xC4", "\xD0\xCE", std::nullopt, false, -1},
     {"double-byte character found", "\xD6\xD0\xCE\xC4", "\xCE\xC4", std::nullopt, false, 3},
-    {"start on a second byte is tested", "\xD6" "ab", "a", 2, false, 2},
-    {"walk from a second byte pairs differently", "\xD6\xD0\xCE" "aa", "a", 2, false, 4},
-    {"same text walked from byte 1", "\xD6\xD0\xCE" "aa", "a", std::nullopt, false, 5},
+    {"start on a second byte is tested",
+     "\xD6"
+     "ab",
+     "a", 2, false, 2},
+    {"walk from a second byte pairs differently",
+     "\xD6\xD0\xCE"
+     "aa",
+     "a", 2, false, 4},
+    {"same text walked from byte 1",
+     "\xD6\xD0\xCE"
+     "aa",
+     "a", std::nullopt, false, 5},
     {"lone lead byte at the end", "ab\xD6", "\xD6", std::nullopt, false, 3},
     {"run of high bytes, odd offset", "\xB0\xA1\xB0\xA1\xB0\xA1", "\xA1\xB0", std::nullopt, false, -1},
     {"walk from byte 2 of a run pairs it anew", "\xB0\xA1\xB0\xA1\xB0\xA1", "\xB0\xA1", 2, false, -1},
     {"walk from byte 3 of the run", "\xB0\xA1\xB0\xA1\xB0\xA1", "\xB0\xA1", 3, false, 3},
-    {"folded search steps too", "\xB0" "Aa", "a", std::nullopt, true, 3},
+    {"folded search steps too",
+     "\xB0"
+     "Aa",
+     "a", std::nullopt, true, 3},
 };
 
 TEST(FindText, EdgeCases) {
@@ -76,7 +91,12 @@ const SearchCase reverse_cases[] = {
     {"overlapping occurrences", "aaaa", "aa", std::nullopt, false, 3},
     {"ignore_case", "ABCabc", "ABC", std::nullopt, true, 4},
     {"case matters by default", "ABCabc", "ABC", std::nullopt, false, 1},
-    {"second bytes are skipped", "\xB0" "a" "a\xB0" "a", "a", std::nullopt, false, 3},
+    {"second bytes are skipped",
+     "\xB0"
+     "a"
+     "a\xB0"
+     "a",
+     "a", std::nullopt, false, 3},
     {"walk starts at byte 1 whatever the limit", "\xB0\xB0\xB0\xB0", "\xB0\xB0", 4, false, 1},
 };
 
@@ -106,8 +126,8 @@ struct CompareCase {
 
 TEST(CompareText, OrdersBytesAndFoldsOnlyAsciiLetters) {
   const CompareCase cases[] = {
-      {"abc", "ABC", false, 0},  {"abc", "ABC", true, 1},  {"a", "b", true, -1},   {"ab", "a", false, 1},
-      {"", "", true, 0},         {"", "a", false, -1},     {"\xB0", "a", true, 1}, {"\xC0", "\xE0", false, -1},
+      {"abc", "ABC", false, 0}, {"abc", "ABC", true, 1}, {"a", "b", true, -1},   {"ab", "a", false, 1},
+      {"", "", true, 0},        {"", "a", false, -1},    {"\xB0", "a", true, 1}, {"\xC0", "\xE0", false, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.a + " vs " + c.b);

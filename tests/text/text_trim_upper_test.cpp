@@ -17,14 +17,21 @@ struct Case {
 TEST(TrimText, RemovesAsciiAndFullWidthSpacesOnly) {
   const Case cases[] = {
       {"tab and CR LF stay", "\tab\r\n", "\tab\r\n"},
-      {"full-width space and ASCII space", "\xA1\xA1" "ab ", "ab"},
+      {"full-width space and ASCII space",
+       "\xA1\xA1"
+       "ab ",
+       "ab"},
       {"inner spaces stay", " a  b ", "a  b"},
       {"all spaces", "  \xA1\xA1 ", ""},
       {"empty", "", ""},
       {"mixed trailing run", "a \xA1\xA1 ", "a"},
       {"0xA1 0xA1 inside a character is no space", "a\xB0\xA1\xA1\xA1", "a\xB0\xA1"},
       {"lone 0xA1 at the end is no space", "a \xA1", "a \xA1"},
-      {"leading full-width space then a character", "\xA1\xA1\xA1" "a", "\xA1" "a"},
+      {"leading full-width space then a character",
+       "\xA1\xA1\xA1"
+       "a",
+       "\xA1"
+       "a"},
       {"a space as a second byte is no space", "a\xB0 ", "a\xB0 "},
   };
   for (const auto& c : cases) {
@@ -36,7 +43,11 @@ TEST(TrimText, RemovesAsciiAndFullWidthSpacesOnly) {
 TEST(UpperText, ChangesAsciiLettersOutsideDoubleByteCharacters) {
   const Case cases[] = {
       {"ASCII", "abcXyz09-", "ABCXYZ09-"},
-      {"second byte in a-z stays", "\xB0" "aa", "\xB0" "aA"},
+      {"second byte in a-z stays",
+       "\xB0"
+       "aa",
+       "\xB0"
+       "aA"},
       {"lone lead byte at the end", "a\xB0", "A\xB0"},
       {"empty", "", ""},
   };

@@ -1,9 +1,9 @@
 // url_encode with both flags.
+#include "text/url_encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "text/url_encoding.h"
 
 namespace quorvel::text {
 namespace {
@@ -27,14 +27,17 @@ TEST(UrlEncode, EncodesEveryByteUnlessKept) {
       {"\xD6\xD0", false, false, "%D6%D0"},
       {"\xD6\xD0", true, false, "%D6%D0"},
       {"\xD6\xD0", false, true, "%E4%B8%AD"},
-      {"\xD6\xD0" "a", true, true, "%E4%B8%ADa"},
+      {"\xD6\xD0"
+       "a",
+       true, true, "%E4%B8%ADa"},
       {"\x80", false, true, "%E2%82%AC"},
       {"\xFF\x01", false, false, "%FF%01"},
       {"", false, false, ""},
       {"", true, true, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.text) + (c.keep_alphanumerics ? " keep" : "") + (c.as_utf8 ? " utf8" : ""));
+    SCOPED_TRACE(testing::PrintToString(c.text) + (c.keep_alphanumerics ? " keep" : "") +
+                 (c.as_utf8 ? " utf8" : ""));
     EXPECT_EQ(url_encode(c.text, c.keep_alphanumerics, c.as_utf8).str(), c.expected);
   }
 }
