@@ -25,8 +25,8 @@ constexpr std::string_view verbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "
 
 // Headers libcurl would add by itself; an empty "Name:" entry stops that, and
 // is itself never sent.
-constexpr const char* suppressed_library_headers[] = {"Accept:", "Content-Type:", "Expect:",
-                                                      "Proxy-Connection:"};
+constexpr const char* suppressed_library_headers[] = {
+    "Accept:", "Content-Type:", "Expect:", "Proxy-Connection:"};
 
 struct TestCaFile {
   std::mutex mutex;
@@ -76,7 +76,9 @@ struct CurlExchange::State {
   bool refused_redirect = false;
   int responses_before_leg = 0;
   Clock::time_point header_deadline;
-  curl_off_t uploaded_so_far = 0;
+  Clock::time_point last_progress;
+  curl_off_t bytes_sent = 0;
+  curl_off_t bytes_received = 0;
 
   ~State() {
     if (multi) curl_multi_cleanup(multi);
@@ -89,7 +91,9 @@ struct CurlExchange::State {
     return curl_easy_setopt(easy, option, value) == CURLE_OK;
   }
 
-  bool awaiting_headers() const { return request_started && response.completed_responses() == responses_before_leg; }
+  bool awaiting_headers() const {
+    return request_started && response.completed_responses() == responses_before_leg;
+  }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     try {
@@ -126,7 +130,8 @@ struct CurlExchange::State {
     state.secure_leg_seen = state.secure_leg_seen || secure;
     state.request_started = true;
     state.responses_before_leg = state.response.completed_responses();
-    state.header_deadline = Clock::now() + state.timeout;
+    state.header_deadline = state.last_progress = Clock::now();
+    state.header_deadline += state.timeout;
     return CURL_PREREQFUNC_OK;
   }
 
@@ -137,21 +142,36 @@ struct CurlExchange::State {
     return CURLE_OK;
   }
 
-  // The wait for the response headers starts when the last byte of the request has gone out.
-  void extend_header_wait_while_sending() {
-    curl_off_t uploaded = 0;
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-    if (uploaded == uploaded_so_far) return;
-    uploaded_so_far = uploaded;
-    header_deadline = Clock::now() + timeout;
+  // Any byte moving either way is progress; the wait for the response
+  // headers starts again whenever a byte of the request goes out.
+  void note_progress() {
+    curl_off_t sent = 0;
+    curl_off_t received = 0;
+    long header_bytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &header_bytes);
+    const auto now = Clock::now();
+    if (sent != bytes_sent) header_deadline = now + timeout;
+    if (sent != bytes_sent || received + header_bytes != bytes_received) last_progress = now;
+    bytes_sent = sent;
+    bytes_received = received + header_bytes;
+  }
+
+  // Connecting has libcurl's own time-out; after that, no progress and no
+  // complete response headers are each allowed the same time.
+  bool timed_out() const {
+    if (!request_started) return false;
+    const auto now = Clock::now();
+    return now - last_progress >= timeout || (awaiting_headers() && now >= header_deadline);
   }
 
   CURLcode run_to_end() {
     StopWaker waker([multi = multi] { curl_multi_wakeup(multi); });
     for (;;) {
       if (stop_requested()) return CURLE_ABORTED_BY_CALLBACK;
-      extend_header_wait_while_sending();
-      if (awaiting_headers() && Clock::now() >= header_deadline) return CURLE_OPERATION_TIMEDOUT;
+      note_progress();
+      if (timed_out()) return CURLE_OPERATION_TIMEDOUT;
       int running = 0;
       if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
       if (running == 0) return finished_result();
@@ -208,8 +228,8 @@ bool CurlExchange::set_timeout(std::int64_t milliseconds) {
   s.timeout = std::chrono::milliseconds(milliseconds);
   const long seconds = static_cast<long>((milliseconds + 999) / 1000);
   // Connecting, and any stretch without a byte moving, are bounded by the same value.
-  return s.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(milliseconds)) && s.set(CURLOPT_LOW_SPEED_LIMIT, 1L) &&
-         s.set(CURLOPT_LOW_SPEED_TIME, seconds);
+  return s.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(milliseconds)) &&
+         s.set(CURLOPT_LOW_SPEED_LIMIT, 1L) && s.set(CURLOPT_LOW_SPEED_TIME, seconds);
 }
 
 bool CurlExchange::connect(const std::string& transfer_url) {
@@ -242,7 +262,8 @@ bool CurlExchange::set_cookie_engine(bool on) {
 }
 
 bool CurlExchange::set_redirects(bool follow) {
-  return state_->set(CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L) && state_->set(CURLOPT_MAXREDIRS, max_redirects);
+  return state_->set(CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L) &&
+         state_->set(CURLOPT_MAXREDIRS, max_redirects);
 }
 
 bool CurlExchange::add_headers(std::string_view block) {
@@ -260,7 +281,8 @@ bool CurlExchange::add_headers(std::string_view block) {
     if (line.empty()) continue;  // a blank line carries no header
     if (!is_sendable_header_line(line)) return false;
     // libcurl drops "Name:" with a blank value; "Name;" is its way to send it empty.
-    if (!append(has_blank_value(line) ? std::string(line.substr(0, line.find(':'))) + ";" : std::string(line)))
+    if (!append(has_blank_value(line) ? std::string(line.substr(0, line.find(':'))) + ";"
+                                      : std::string(line)))
       return false;
   }
   for (const char* entry : suppressed_library_headers)

@@ -52,8 +52,9 @@ std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExc
     return HttpFailure::credentials;
   if (!exchange.set_cookie_engine(!options.cookies.empty())) return HttpFailure::cookie_option;
   if (!exchange.set_redirects(!options.disable_redirects)) return HttpFailure::redirect_option;
-  const text::Text block = assemble_request_headers(options.headers, options.cookies, options.method,
-                                                    options.add_default_headers, options.normalize_header_names);
+  const text::Text block =
+      assemble_request_headers(options.headers, options.cookies, options.method, options.add_default_headers,
+                               options.normalize_header_names);
   if (!exchange.add_headers(block)) return HttpFailure::headers;
   const std::string_view body = options.body_bytes.empty() ? options.body_text.view() : options.body_bytes;
   return exchange.send_and_receive(body);

@@ -45,7 +45,8 @@ std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {
 }  // namespace
 
 std::optional<RequestUrl> split_request_url(std::string_view url) {
-  if (std::any_of(url.begin(), url.end(), [](char c) { return is_control_byte(static_cast<unsigned char>(c)); }))
+  if (std::any_of(url.begin(), url.end(),
+                  [](char c) { return is_control_byte(static_cast<unsigned char>(c)); }))
     return std::nullopt;
   const auto authority = url.find("://");
   if (authority == std::string_view::npos) return std::nullopt;

@@ -44,7 +44,8 @@ void ResponseCollector::add_header_line(std::string_view line) {
 void ResponseCollector::add_body(std::string_view data, std::int64_t expected_length) {
   if (!body_reserved_) {
     body_reserved_ = true;
-    if (expected_length > 0) body_.reserve(static_cast<std::size_t>(std::min(expected_length, max_reserved_body)));
+    if (expected_length > 0)
+      body_.reserve(static_cast<std::size_t>(std::min(expected_length, max_reserved_body)));
   }
   body_.append(data);
 }

@@ -35,12 +35,9 @@ void sleep_unless_stopping(std::chrono::milliseconds d, const std::atomic<bool>&
 }
 
 void send_reply(SocketIo& io, const ScriptedReply& reply, const std::atomic<bool>& stopping) {
-  if (reply.drip_interval.count() == 0) {
-    io.send_all(reply.bytes);
-    return;
-  }
-  for (std::size_t i = 0; i < reply.bytes.size() && !stopping; ++i) {
-    if (!io.send_all(std::string_view(reply.bytes).substr(i, 1))) return;
+  if (!io.send_all(reply.bytes)) return;
+  for (std::size_t i = 0; i < reply.dripped.size() && !stopping; ++i) {
+    if (!io.send_all(std::string_view(reply.dripped).substr(i, 1))) return;
     sleep_unless_stopping(reply.drip_interval, stopping);
   }
 }

@@ -1,0 +1,199 @@
+// What http_request makes of the reply: status text, headers, cookies,
+// redirect target, body, and the numbered failures.
+#include <gtest/gtest.h>
+
+#include "http_test_helpers.h"
+#include "support/loopback_server.h"
+
+namespace quorvel::http {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::http_reply;
+using testing::LoopbackServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
+
+LoopbackServer::Handler always(ScriptedReply reply) {
+  return [reply](const RecordedRequest&) { return reply; };
+}
+
+TEST(Reply, NotFoundIsReadLikeAnyOtherReply) {
+  LoopbackServer server(always({http_reply(404, "Not Found", "no such page")}));
+  const Exchange e = exchange(get(server.base_url() + "/missing", 2));
+  EXPECT_EQ(e.result, "no such page");
+  EXPECT_EQ(e.response.message, "404 Not Found");
+  EXPECT_EQ(e.response.body_bytes, "no such page");
+}
+
+TEST(Reply, HeadersCookiesAndLocationAreTakenFromTheFinalResponse) {
+  const std::string head =
+      "HTTP/1.1 302 Found\r\n"
+      "Set-Cookie: sid=abc; Path=/; HttpOnly\r\n"
+      "set-cookie: ignored=1\r\n"
+      "Set-Cookie: lang=zh\r\n"
+      "location: /first\r\n"
+      "Location: /next\r\n"
+      "Content-Length: 4\r\n"
+      "\r\n";
+  LoopbackServer server(always({head + "moved"}));
+  HttpRequestOptions options = get(server.base_url() + "/", 2);
+  options.disable_redirects = true;
+  const Exchange e = exchange(options);
+  EXPECT_EQ(e.response.raw_headers, head);
+  EXPECT_EQ(e.response.message, "302 Found");
+  EXPECT_EQ(e.response.cookies, "sid=abc; lang=zh");
+  EXPECT_EQ(e.response.location, "/next");
+  EXPECT_EQ(e.result, "move");
+  EXPECT_EQ(e.options.cookies, "");
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(Reply, ReceivedCookiesMergeIntoTheSentList) {
+  LoopbackServer server(always({http_reply(200, "OK", "", "Set-Cookie: a=9\r\nSet-Cookie: c=deleted\r\n")}));
+  HttpRequestOptions options = get(server.base_url() + "/", 2);
+  options.cookies = "a=1; b=2; c=3";
+  const Exchange merged = exchange(options);
+  EXPECT_EQ(merged.response.cookies, "a=9; b=2");
+  EXPECT_EQ(merged.options.cookies, "a=9; b=2");
+  ASSERT_FALSE(server.requests().empty());
+  EXPECT_NE(server.requests()[0].headers.find("\r\nCookie: a=1; b=2; c=3\r\n"), std::string::npos);
+
+  options.merge_cookies = false;
+  HttpResponse earlier;
+  earlier.cookies = "old=1; ";
+  const Exchange unmerged = exchange(options, earlier);
+  EXPECT_EQ(unmerged.response.cookies, "old=1; a=9; c=deleted");
+  EXPECT_EQ(unmerged.options.cookies, "a=1; b=2; c=3");
+}
+
+TEST(Reply, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
+  LoopbackServer server([](const RecordedRequest& request) {
+    if (request.target == "/start")
+      return ScriptedReply{http_reply(302, "Found", "", "Location: /final\r\nSet-Cookie: hop=1\r\n")};
+    return ScriptedReply{http_reply(200, "OK", "arrived")};
+  });
+  HttpRequestOptions options = get(server.base_url() + "/start", 2);
+  options.cookies = "mine=1";
+  const Exchange e = exchange(options);
+  EXPECT_EQ(e.result, "arrived");
+  EXPECT_TRUE(e.response.raw_headers.view().starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(e.response.location, "");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target, "/final");
+  // With cookies given, a cookie set during the redirect travels on within the call.
+  EXPECT_NE(requests[1].headers.find("hop=1"), std::string::npos);
+}
+
+TEST(Reply, WithoutCookiesNoCookieTravelsOnARedirect) {
+  LoopbackServer server([](const RecordedRequest& request) {
+    if (request.target == "/start")
+      return ScriptedReply{http_reply(302, "Found", "", "Location: /final\r\nSet-Cookie: hop=1\r\n")};
+    return ScriptedReply{http_reply(200, "OK", "arrived")};
+  });
+  const Exchange e = exchange(get(server.base_url() + "/start", 2));
+  EXPECT_EQ(e.result, "arrived");
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[1].headers.find("hop=1"), std::string::npos);
+}
+
+TEST(Reply, ABreakAfterTheHeadersKeepsThePartialBodyAndTheStatusText) {
+  const std::string partial = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial";
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+  };
+  const Case cases[] = {
+      {"closed", {partial}},
+      {"stalled", {partial, 0ms, 0ms, true}},
+      {"dripping_too_slowly", {partial, 0ms, 0ms, true, "0123456789", 1500ms}},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server(always(c.reply));
+    HttpResponse before;
+    before.location = "kept";
+    const Exchange e = exchange(get(server.base_url() + "/", 1), before);
+    EXPECT_EQ(e.response.message, "200 OK") << c.name;
+    EXPECT_TRUE(e.result.view().starts_with("partial")) << c.name;
+    EXPECT_EQ(e.response.body_bytes, e.result.str()) << c.name;
+    EXPECT_EQ(e.response.location, "kept") << c.name;
+    EXPECT_LT(e.took, 5s) << c.name;
+  }
+}
+
+TEST(Reply, ATimeOutBelowOneMeansThirtySeconds) {
+  for (int timeout : {0, -5}) {
+    LoopbackServer server(always({http_reply(200, "OK", "late"), 1500ms}));
+    EXPECT_EQ(exchange(get(server.base_url() + "/", timeout)).result, "late") << timeout;
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  ScriptedReply reply;
+  const char* message;
+};
+
+std::string endless_headers() {
+  std::string head = "HTTP/1.1 200 OK\r\n";
+  while (head.size() < (1 << 20)) head += "X-Filler: 0123456789012345678901234567890123456789\r\n";
+  return head;
+}
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, EndsWithItsNumberedMessageWithinTheTimeOut) {
+  const FailureCase& c = GetParam();
+  LoopbackServer server(always(c.reply));
+  HttpResponse before;
+  before.raw_headers = "kept";
+  before.body_bytes = "kept";
+  const Exchange e = exchange(get(server.base_url() + "/", 1), before);
+  EXPECT_EQ(readable(e.response.message), c.message);
+  EXPECT_EQ(e.result, "");
+  EXPECT_EQ(e.response.raw_headers, "kept");
+  EXPECT_EQ(e.response.body_bytes, "kept");
+  EXPECT_LT(e.took, 5s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Failure,
+    ::testing::Values(
+        FailureCase{"no_headers_in_time", {http_reply(200, "OK", "late"), 3000ms}, "712 服务器未响应!"},
+        FailureCase{"closed_without_reply", {""}, "712 服务器未响应!"},
+        FailureCase{"garbage", {"this is not http\r\n\r\n"}, "712 服务器未响应!"},
+        FailureCase{"endless_headers", {endless_headers(), 0ms, 0ms, true}, "712 服务器未响应!"},
+        FailureCase{"headers_dripping", {"", 0ms, 0ms, true, endless_headers(), 100ms}, "712 服务器未响应!"},
+        FailureCase{"zero_byte_in_a_header",
+                    {std::string("HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nContent-Length: 2\r\n\r\nok", 45)},
+                    "712 服务器未响应!"},
+        FailureCase{
+            "redirect_loop", {http_reply(302, "Found", "", "Location: /again\r\n")}, "712 服务器未响应!"},
+        FailureCase{"redirect_to_a_file",
+                    {http_reply(302, "Found", "", "Location: file:///etc/hostname\r\n")},
+                    "712 服务器未响应!"},
+        FailureCase{"redirect_to_another_scheme",
+                    {http_reply(302, "Found", "", "Location: ftp://127.0.0.1:1/x\r\n")},
+                    "712 服务器未响应!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Failure, NobodyListeningFailsWith711) {
+  int port = 0;
+  {
+    LoopbackServer gone(always({""}));
+    port = gone.port();
+  }
+  const Exchange e = exchange(get("http://127.0.0.1:" + std::to_string(port) + "/", 1));
+  EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
+  EXPECT_EQ(e.result, "");
+}
+
+TEST(Failure, ARedirectLoopStopsAfterTenRedirects) {
+  LoopbackServer server(always({http_reply(302, "Found", "", "Location: /again\r\n")}));
+  exchange(get(server.base_url() + "/", 1));
+  EXPECT_EQ(server.requests().size(), 11u);
+}
+
+}  // namespace
+}  // namespace quorvel::http

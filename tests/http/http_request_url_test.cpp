@@ -1,0 +1,84 @@
+// Which target a URL requests, and which URLs are refused before anything is sent.
+#include <gtest/gtest.h>
+
+#include "http_test_helpers.h"
+#include "support/loopback_server.h"
+
+namespace quorvel::http {
+namespace {
+
+using testing::http_reply;
+using testing::LoopbackServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
+
+LoopbackServer::Handler ok_reply() {
+  return [](const RecordedRequest&) { return ScriptedReply{http_reply(200, "OK", "done")}; };
+}
+
+struct TargetCase {
+  const char* after_host;
+  const char* target;
+};
+
+TEST(RequestTarget, FollowsThePathAndQueryRules) {
+  const TargetCase cases[] = {
+      {"", "/"},
+      {"?x=1", "/"},  // no path: the query goes too
+      {"#top", "/"},
+      {"/", "/"},
+      {"/p/q?x=1&y=2", "/p/q?x=1&y=2"},
+      {"/p#frag", "/p"},  // the fragment never travels
+      {"/a b?c d", "/a%20b?c%20d"},
+      {"/\xC4\xE3?q=\xBA\xC3", "/%C4%E3?q=%BA%C3"},  // GBK bytes encoded as they stand
+      {"/%41%2f", "/%41%2f"},                        // existing escapes kept
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server(ok_reply());
+    const Exchange e = exchange(get(server.base_url() + c.after_host, 2));
+    EXPECT_EQ(e.result, "done") << c.after_host;
+    ASSERT_EQ(server.requests().size(), 1u) << c.after_host;
+    EXPECT_EQ(server.requests()[0].target, c.target) << c.after_host;
+  }
+}
+
+TEST(RequestTarget, CredentialsInTheUrlAreNotUsed) {
+  LoopbackServer server(ok_reply());
+  const Exchange e = exchange(get("http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/", 2));
+  EXPECT_EQ(e.result, "done");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].headers.find("Authorization"), std::string::npos);
+}
+
+TEST(RequestTarget, UnsplittableOrForeignUrlsFailWith701AndSendNothing) {
+  LoopbackServer server(ok_reply());
+  const std::string authority = "127.0.0.1:" + std::to_string(server.port());
+  const std::string urls[] = {
+      "",
+      "not a url",
+      "/relative/path",
+      authority + "/no-scheme",
+      "file:///etc/hostname",
+      "ftp://" + authority + "/",
+      "gopher://" + authority + "/",
+      "http://" + authority + "/a\tb",
+      "http://" + authority + "/a\r\nX-Injected: 1",
+      "http://" + authority + "/\x7F",
+      "http://127.0.0.1 x/",
+      "http://127.0.0.1:99999/",
+  };
+  for (const auto& url : urls) {
+    HttpResponse before;
+    before.raw_headers = "kept";
+    before.cookies = "kept";
+    const Exchange e = exchange(get(url, 1), before);
+    EXPECT_EQ(readable(e.response.message), "701 解析URL地址失败!") << url;
+    EXPECT_EQ(e.result, "") << url;
+    EXPECT_EQ(e.response.raw_headers, "kept") << url;
+    EXPECT_EQ(e.response.cookies, "kept") << url;
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
+}  // namespace quorvel::http
