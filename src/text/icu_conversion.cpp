@@ -53,46 +53,50 @@ UConverter* utf8_converter() {
   return converter.get();
 }
 
-std::u16string decode_to_utf16(UConverter* converter, std::string_view bytes) {
-  std::u16string units;
-  if (converter == nullptr || bytes.empty()) return units;
-  ucnv_resetToUnicode(converter);
-  units.resize(bytes.size() + 8);
-  const char* source = bytes.data();
-  const char* const source_end = bytes.data() + bytes.size();
+namespace {
+
+// Runs one ICU conversion call (ucnv_toUnicode or ucnv_fromUnicode) over the
+// whole input, growing the output while ICU reports that it is full.
+template <typename Output, typename Input, typename Convert>
+Output convert_all(std::basic_string_view<Input> input, std::size_t first_guess, Convert convert) {
+  Output output(first_guess, {});
+  const Input* source = input.data();
+  const Input* const source_end = input.data() + input.size();
   std::size_t written = 0;
   for (;;) {
-    UChar* target = units.data() + written;
+    auto* target = output.data() + written;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter, &target, units.data() + units.size(), &source, source_end, nullptr, true,
-                   &status);
-    written = static_cast<std::size_t>(target - units.data());
+    convert(&target, output.data() + output.size(), &source, source_end, &status);
+    written = static_cast<std::size_t>(target - output.data());
     if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    units.resize(units.size() * 2);
+    output.resize(output.size() * 2);
   }
-  units.resize(written);
-  return units;
+  output.resize(written);
+  return output;
+}
+
+}  // namespace
+
+std::u16string decode_to_utf16(UConverter* converter, std::string_view bytes) {
+  if (converter == nullptr || bytes.empty()) return {};
+  ucnv_resetToUnicode(converter);
+  return convert_all<std::u16string>(bytes, bytes.size() + 8,
+                                     [converter](UChar** target, const UChar* target_end, const char** source,
+                                                 const char* source_end, UErrorCode* status) {
+                                       ucnv_toUnicode(converter, target, target_end, source, source_end,
+                                                      nullptr, true, status);
+                                     });
 }
 
 std::string encode_from_utf16(UConverter* converter, std::u16string_view units) {
-  std::string bytes;
-  if (converter == nullptr || units.empty()) return bytes;
+  if (converter == nullptr || units.empty()) return {};
   ucnv_resetFromUnicode(converter);
-  bytes.resize(units.size() * static_cast<std::size_t>(ucnv_getMaxCharSize(converter)) + 8);
-  const UChar* source = units.data();
-  const UChar* const source_end = units.data() + units.size();
-  std::size_t written = 0;
-  for (;;) {
-    char* target = bytes.data() + written;
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter, &target, bytes.data() + bytes.size(), &source, source_end, nullptr, true,
-                     &status);
-    written = static_cast<std::size_t>(target - bytes.data());
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    bytes.resize(bytes.size() * 2);
-  }
-  bytes.resize(written);
-  return bytes;
+  return convert_all<std::string>(
+      units, units.size() * static_cast<std::size_t>(ucnv_getMaxCharSize(converter)) + 8,
+      [converter](char** target, const char* target_end, const UChar** source, const UChar* source_end,
+                  UErrorCode* status) {
+        ucnv_fromUnicode(converter, target, target_end, source, source_end, nullptr, true, status);
+      });
 }
 
 // Canonical composition limited to pairs whose result GBK holds. A full NFC pass
