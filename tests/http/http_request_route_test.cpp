@@ -1,0 +1,188 @@
+// How a request reaches its server: TLS verification, proxies (and never the
+// environment's), credentials, and the events pumped on the way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "http/event_pump.h"
+#include "http/tls_test_seam.h"
+#include "http_test_helpers.h"
+#include "support/loopback_proxy.h"
+#include "support/loopback_server.h"
+#include "support/tls_identity.h"
+
+namespace quorvel::http {
+namespace {
+
+using testing::http_reply;
+using testing::LoopbackProxy;
+using testing::LoopbackServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
+using testing::TlsIdentity;
+
+LoopbackServer::Handler reply_with(std::string body, std::string extra_headers = "") {
+  return [=](const RecordedRequest&) { return ScriptedReply{http_reply(200, "OK", body, extra_headers)}; };
+}
+
+std::string header_line(const RecordedRequest& request, std::string_view name) {
+  const auto at = request.headers.find("\r\n" + std::string(name) + ":");
+  const auto start = request.headers.starts_with(std::string(name) + ":") ? 0
+                     : at == std::string::npos                            ? at
+                                                                          : at + 2;
+  if (start == std::string::npos) return "";
+  return request.headers.substr(start, request.headers.find("\r\n", start) - start);
+}
+
+// Trusts the test certificate for the scope, then the system store again.
+struct TrustedCertificate {
+  explicit TrustedCertificate(const TlsIdentity& identity) {
+    trust_only_ca_file_for_tests(identity.certificate_file());
+  }
+  ~TrustedCertificate() { trust_only_ca_file_for_tests(""); }
+};
+
+TEST(Tls, AnUntrustedCertificateFailsWith711) {
+  TlsIdentity identity;
+  LoopbackServer server(reply_with("secret"), identity);
+  const Exchange e = exchange(get(server.base_url() + "/", 2));
+  EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
+  EXPECT_EQ(e.result, "");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(Tls, ATrustedCertificateWorks) {
+  TlsIdentity identity;
+  TrustedCertificate trusted(identity);
+  LoopbackServer server(reply_with("over tls"), identity);
+  const Exchange e = exchange(get(server.base_url() + "/s?q=1", 2));
+  EXPECT_EQ(e.result, "over tls");
+  EXPECT_EQ(e.response.message, "200 OK");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].target, "/s?q=1");
+}
+
+TEST(Tls, NoRedirectFromHttpsBackToHttp) {
+  LoopbackServer plain(reply_with("downgraded"));
+  TlsIdentity identity;
+  TrustedCertificate trusted(identity);
+  LoopbackServer secure(
+      [&](const RecordedRequest&) {
+        return ScriptedReply{http_reply(302, "Found", "", "Location: " + plain.base_url() + "/\r\n")};
+      },
+      identity);
+  const Exchange e = exchange(get(secure.base_url() + "/", 2));
+  EXPECT_EQ(readable(e.response.message), "712 服务器未响应!");
+  EXPECT_EQ(e.result, "");
+  EXPECT_TRUE(plain.requests().empty());
+}
+
+TEST(Proxy, PlainRequestsAreForwardedWithProxyCredentials) {
+  LoopbackServer server(reply_with("via proxy"));
+  LoopbackProxy proxy;
+  HttpRequestOptions options = get(server.base_url() + "/p?x=1", 2);
+  options.proxy = proxy.address();
+  options.proxy_user = "pu";
+  options.proxy_password = "pp";
+  const Exchange e = exchange(options);
+  EXPECT_EQ(e.result, "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  const RecordedRequest& seen = proxy.requests()[0];
+  EXPECT_EQ(seen.method, "GET");
+  EXPECT_EQ(seen.target, server.base_url() + "/p?x=1");
+  EXPECT_EQ(header_line(seen, "Proxy-Authorization"), "Proxy-Authorization: Basic cHU6cHA=");
+  EXPECT_EQ(header_line(seen, "Proxy-Connection"), "");
+  ASSERT_EQ(server.requests().size(), 1u);
+}
+
+TEST(Proxy, HttpsGoesThroughATunnel) {
+  TlsIdentity identity;
+  TrustedCertificate trusted(identity);
+  LoopbackServer server(reply_with("tunnelled"), identity);
+  LoopbackProxy proxy;
+  HttpRequestOptions options = get(server.base_url() + "/t", 2);
+  options.proxy = proxy.address();
+  const Exchange e = exchange(options);
+  EXPECT_EQ(e.result, "tunnelled");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
+  EXPECT_EQ(proxy.requests()[0].target, "127.0.0.1:" + std::to_string(server.port()));
+}
+
+TEST(Proxy, TheEnvironmentsProxySettingsAreIgnored) {
+  LoopbackServer server(reply_with("direct"));
+  LoopbackProxy trap;
+  const std::string trap_url = "http://" + trap.address();
+  const char* names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
+  for (const char* name : names) setenv(name, trap_url.c_str(), 1);
+  const Exchange e = exchange(get(server.base_url() + "/", 2));
+  for (const char* name : names) unsetenv(name);
+  EXPECT_EQ(e.result, "direct");
+  EXPECT_TRUE(trap.requests().empty());
+}
+
+TEST(Credentials, BasicCredentialsOnlyWhenBothAreGivenAndOnlyToTheFirstHost) {
+  LoopbackServer elsewhere(reply_with("elsewhere"));
+  LoopbackServer server([&](const RecordedRequest& request) {
+    if (request.target == "/away")
+      return ScriptedReply{http_reply(302, "Found", "", "Location: " + elsewhere.base_url() + "/there\r\n")};
+    return ScriptedReply{http_reply(200, "OK", "here")};
+  });
+  HttpRequestOptions options = get(server.base_url() + "/", 2);
+  options.user = "user";
+  options.password = "pass";
+  options.cookies = "session=1";
+  exchange(options);
+  options.url = server.base_url() + "/away";
+  const Exchange redirected = exchange(options);
+  options.password = "";
+  options.url = server.base_url() + "/";
+  exchange(options);
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(header_line(requests[0], "Authorization"), "Authorization: Basic dXNlcjpwYXNz");
+  EXPECT_EQ(header_line(requests[2], "Authorization"), "");
+  EXPECT_EQ(redirected.result, "elsewhere");
+  ASSERT_EQ(elsewhere.requests().size(), 1u);
+  EXPECT_EQ(header_line(elsewhere.requests()[0], "Authorization"), "");
+  EXPECT_EQ(header_line(elsewhere.requests()[0], "Cookie"), "");
+}
+
+TEST(EventPump, ANestedRequestFromThePumpCompletesInsideTheOuterOne) {
+  LoopbackServer inner_server(reply_with("inner"));
+  LoopbackServer outer_server([](const RecordedRequest&) {
+    return ScriptedReply{http_reply(200, "OK", "outer"), std::chrono::milliseconds(300)};
+  });
+  text::Text inner_result;
+  int pumped = 0;
+  set_thread_event_pump([&] {
+    if (pumped++ > 0) return;
+    HttpRequestOptions options = get(inner_server.base_url() + "/", 2);
+    HttpResponse response;
+    inner_result = http_request(options, response);
+  });
+  const Exchange outer = exchange(get(outer_server.base_url() + "/", 2));
+  set_thread_event_pump(nullptr);
+  EXPECT_EQ(inner_result, "inner");
+  EXPECT_EQ(outer.result, "outer");
+  EXPECT_GT(pumped, 1);
+}
+
+TEST(EventPump, PumpsAfterEachHeaderLineAndOnTheWayOutButNotAfterAFailedOption) {
+  LoopbackServer server(reply_with("x", "A: 1\r\nB: 2\r\n"));
+  int pumped = 0;
+  set_thread_event_pump([&] { ++pumped; });
+  exchange(get(server.base_url() + "/", 2));
+  const int after_success = pumped;
+  pumped = 0;
+  exchange(get("no url", 2));
+  const int after_bad_url = pumped;
+  set_thread_event_pump(nullptr);
+  // Status line, three header lines and the blank line, then the way out at least.
+  EXPECT_GE(after_success, 6);
+  EXPECT_EQ(after_bad_url, 1);
+}
+
+}  // namespace
+}  // namespace quorvel::http
