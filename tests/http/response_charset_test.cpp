@@ -1,0 +1,55 @@
+#include "http/response_charset.h"
+
+#include <gtest/gtest.h>
+
+#include "script/regex_object.h"
+#include "text/code_page.h"
+
+namespace quorvel::http {
+namespace {
+
+text::Text decoded(std::string_view body) {
+  script::RegexObject regex;
+  return decode_response_body(body, regex);
+}
+
+// "你好" in UTF-8 and in GBK.
+constexpr std::string_view hello_utf8 = "\xE4\xBD\xA0\xE5\xA5\xBD";
+constexpr std::string_view hello_gbk = "\xC4\xE3\xBA\xC3";
+
+TEST(DecodeResponseBody, JsonKeepsItsBytes) {
+  EXPECT_EQ(decoded(R"({"url":"http://x/y"})"), R"({"url":"http://x/y"})");
+}
+
+TEST(DecodeResponseBody, ADeclaredCharsetRedecodesTheWholeBody) {
+  const std::string page = "<html><meta charset=\"utf-8\"><body>" + std::string(hello_utf8) + "</body>";
+  EXPECT_EQ(decoded(page), "<html><meta charset=\"utf-8\"><body>" + std::string(hello_gbk) + "</body>");
+  const std::string upper =
+      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=UTF-8\">" + std::string(hello_utf8);
+  EXPECT_TRUE(decoded(upper).view().ends_with(hello_gbk));
+  // The declaration counts only in the head, the decoding covers everything.
+  const std::string long_page = "<meta charset=utf-8>" + std::string(5000, 'x') + std::string(hello_utf8);
+  EXPECT_TRUE(decoded(long_page).view().ends_with(hello_gbk));
+}
+
+TEST(DecodeResponseBody, GbkNamesAndUnknownNamesKeepThePlainText) {
+  for (const char* charset : {"gbk", "gb2312", "no-such-charset"}) {
+    const std::string page = "<meta charset=" + std::string(charset) + ">" + std::string(hello_gbk);
+    EXPECT_EQ(decoded(page), page) << charset;
+  }
+  // Upper-case GBK is not one of the names skipped, and decodes to the same text.
+  const std::string upper_gbk = "<meta charset=GBK>" + std::string(hello_gbk);
+  EXPECT_EQ(decoded(upper_gbk), upper_gbk);
+}
+
+TEST(DecodeResponseBody, DeclarationsOutOfReachAreIgnored) {
+  const std::string late = std::string(1024, ' ') + "<meta charset=utf-8>" + std::string(hello_utf8);
+  EXPECT_EQ(decoded(late), late);
+  const std::string split = "<meta\nhttp-equiv=x charset=utf-8>" + std::string(hello_utf8);
+  EXPECT_EQ(decoded(split), split);
+}
+
+TEST(DecodeResponseBody, AZeroByteEndsThePlainText) { EXPECT_EQ(decoded(std::string("ab\0cd", 5)), "ab"); }
+
+}  // namespace
+}  // namespace quorvel::http
