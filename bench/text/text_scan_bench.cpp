@@ -1,9 +1,17 @@
 // find_text (against memmem over the same bytes), replace_text and split_text
-// on 1 MiB and 64 MiB texts, ASCII and GBK-heavy.
+// on 1, 16 and 64 MiB texts, ASCII and GBK-heavy.
+//
+// replace_text and split_text build new values as large as their input. glibc
+// hands out blocks above 32 MiB as fresh pages on every call, so on machines
+// where a first touch is slow (virtual machines) the 64 MiB figures mostly
+// measure page faults. To see the work itself, keep freed memory in the heap:
+//   GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967295
 #include <benchmark/benchmark.h>
 #include <string.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "bench_texts.h"
 #include "text/text_primitives.h"
@@ -20,13 +28,14 @@ struct Haystack {
 };
 
 const Haystack& haystack(TextKind kind, std::size_t size) {
-  static Haystack cache[2][2];
-  Haystack& slot = cache[kind == TextKind::gbk][size > mib];
-  if (slot.text.empty()) {
-    slot.sought = kind == TextKind::ascii ? "needle-7" : "\xD6\xD0\xCE\xC4\xB2\xE2";
-    slot.text = bench_text(kind, size - slot.sought.size()) + slot.sought;
+  static std::map<std::pair<TextKind, std::size_t>, Haystack> cache;
+  auto [slot, added] = cache.try_emplace({kind, size});
+  Haystack& h = slot->second;
+  if (added) {
+    h.sought = kind == TextKind::ascii ? "needle-7" : "\xD6\xD0\xCE\xC4\xB2\xE2";
+    h.text = bench_text(kind, size - h.sought.size()) + h.sought;
   }
-  return slot;
+  return h;
 }
 
 TextKind kind_of(const benchmark::State& state) {
@@ -79,11 +88,12 @@ void BM_split_text(benchmark::State& state) {
   set_throughput(state, t.size());
 }
 
-// Arguments: {0 ASCII / 1 GBK, size in MiB}.
+// Arguments: {0 ASCII / 1 GBK, size in MiB}. 16 MiB separates the cost of
+// leaving the cache from any growth in the work per byte.
 void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"gbk", "MiB"});
   for (const int kind : {0, 1})
-    for (const int size : {1, 64}) b->Args({kind, size});
+    for (const int size : {1, 16, 64}) b->Args({kind, size});
   b->Unit(benchmark::kMillisecond);
 }
 
