@@ -2,6 +2,7 @@
 
 #include <string.h>  // memmem
 
+#include <cstdint>
 #include <cstring>
 
 #include "text/ascii_case.h"
@@ -14,6 +15,15 @@ bool CharStartTracker::is_char_start(std::size_t pos) {
   // that run is a one-byte character or a second byte, so the run itself begins
   // on a character start and its bytes pair up from there.
   std::size_t run_start = pos;
+  // Eight bytes at a time while all eight are >= 0x80: text without any ASCII
+  // can have runs as long as the text.
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  while (run_start - known_start_ >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text_.data() + run_start - 8, 8);
+    if ((word & high_bits) != high_bits) break;
+    run_start -= 8;
+  }
   while (run_start > known_start_ && is_lead_byte(static_cast<unsigned char>(text_[run_start - 1])))
     --run_start;
   const bool starts = (pos - run_start) % 2 == 0;
