@@ -12,6 +12,8 @@ namespace quorvel::app {
 QRect picture_placement(QSize picture, QSize box);
 
 class PictureBox final : public QWidget {
+  Q_OBJECT
+
  public:
   PictureBox(const QImage& picture, QWidget* parent);
   QRect picture_rect() const { return picture_placement(picture_.size(), size()); }

@@ -7,6 +7,8 @@
 namespace quorvel::app {
 
 class TipWindow final : public QWidget {
+  Q_OBJECT
+
  public:
   // A top-level window of its own, application-modal, destroyed when closed.
   TipWindow();

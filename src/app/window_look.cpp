@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace quorvel::app {
 
@@ -20,10 +21,13 @@ QFont fourteen_pixel_font() {
 }
 
 void centre_on_screen(QWidget& window) {
+  window.winId();  // the platform window must exist to know its frame
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
+  const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+  const QSize outer = window.size().grownBy(frame);
   const QRect area = screen->geometry();
-  const QSize outer = window.frameGeometry().size();
+  // A window's position is that of its frame.
   window.move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 

@@ -71,7 +71,9 @@ TEST_F(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
     EXPECT_EQ(widget->geometry(), expected.place);
     EXPECT_TRUE(widget->isVisible());
     EXPECT_TRUE(widget->isEnabled());
-    if (expected.text) EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(expected.text));
+    if (expected.text) {
+      EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(expected.text));
+    }
   }
 }
 

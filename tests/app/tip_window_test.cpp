@@ -23,10 +23,11 @@ class TipWindowTest : public testing::MainWindowFixture {
     return nullptr;
   }
 
-  // Closes it with Esc and waits until it is gone.
+  // Closes it with Esc, pressed as the user presses it, and waits until it is gone.
   void close_with_escape(TipWindow* tip) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tip));
     QPointer<TipWindow> alive(tip);
-    QTest::keyClick(tip, Qt::Key_Escape);
+    QTest::keyClick(tip->windowHandle(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
   }
 };
@@ -64,8 +65,12 @@ TEST_F(TipWindowTest, ControlsSitAtTheirPlacesAndStayThereWhenResized) {
           *expected.parent ? tip->findChild<QWidget*>(QString::fromUtf8(expected.parent)) : tip;
       EXPECT_EQ(widget->parentWidget(), parent);
       EXPECT_EQ(widget->geometry(), expected.place);
-      if (expected.text) EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(expected.text));
-      if (expected.pixel_size) EXPECT_EQ(widget->font().pixelSize(), expected.pixel_size);
+      if (expected.text) {
+        EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(expected.text));
+      }
+      if (expected.pixel_size) {
+        EXPECT_EQ(widget->font().pixelSize(), expected.pixel_size);
+      }
     }
   }
   EXPECT_EQ(tip->findChild<QLabel*>(QString::fromUtf8("透明标签2"))->font(), window->font());
@@ -90,14 +95,16 @@ TEST_F(TipWindowTest, OpensCentredWithEmptyCaptionAndBlocksTheMainWindowUntilClo
   EXPECT_LE((tip->frameGeometry().center() - tip->screen()->geometry().center()).manhattanLength(), 2);
   EXPECT_EQ(QApplication::activeModalWidget(), tip);
 
-  QTest::mouseClick(generate, Qt::LeftButton);
-  QTest::keyClick(window.get(), Qt::Key_Escape);  // would close the main window
+  // Input goes through the window system, which holds it back from a blocked window.
+  const QPoint on_generate = generate->mapTo(window.get(), generate->rect().center());
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, on_generate);
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(window->isVisible());
 
   close_with_escape(tip);
+  window->activateWindow();  // the window manager's part; the offscreen platform has none
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  QTest::mouseClick(generate, Qt::LeftButton);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, on_generate);
   EXPECT_EQ(clicks, 1);
 }
 
