@@ -33,16 +33,16 @@ using JitStack = std::unique_ptr<pcre2_jit_stack, JitStackDeleter>;
 // ECMAScript habits: an unset group's back-reference matches nothing, "[]" and
 // "[^]" are valid, \u is a four-digit escape, "$" ends the subject only, and
 // \C (which could split a UTF-8 sequence) is refused. No PCRE2_UCP: \w \d \s
-// stay ASCII. Invalid UTF-8 never reaches the matcher as such.
+// stay ASCII.
 uint32_t compile_options(RegexOptions options) {
-  uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C | PCRE2_ALT_BSUX |
-                   PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
+  uint32_t flags = PCRE2_UTF | PCRE2_NEVER_BACKSLASH_C | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS |
+                   PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
   if (!options.case_sensitive) flags |= PCRE2_CASELESS;
   if (options.multiline) flags |= PCRE2_MULTILINE;
   return flags;
 }
 
-Code compile(std::string_view pattern, RegexOptions options) {
+Code compile(std::string_view pattern, RegexOptions options, bool with_jit) {
   CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return nullptr;
   // Only a line feed ends a line: "." matches a carriage return.
@@ -51,8 +51,8 @@ Code compile(std::string_view pattern, RegexOptions options) {
   PCRE2_SIZE error_offset = 0;
   Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                           compile_options(options), &error_code, &error_offset, context.get()));
-  // Without JIT the interpreter runs the same expression, only slower.
-  if (code) pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+  // Where JIT is missing or fails, the interpreter runs the same expression.
+  if (code && with_jit) pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
   return code;
 }
 
@@ -62,10 +62,11 @@ struct Matcher {
   MatchData data;
 };
 
-std::optional<Matcher> make_matcher(const pcre2_code* code) {
-  Matcher matcher{MatchContext(pcre2_match_context_create(nullptr)),
-                  JitStack(pcre2_jit_stack_create(32 * 1024, regex_jit_stack_bytes, nullptr)),
-                  MatchData(pcre2_match_data_create_from_pattern(code, nullptr))};
+std::optional<Matcher> make_matcher(const pcre2_code* code, bool with_jit) {
+  Matcher matcher{
+      MatchContext(pcre2_match_context_create(nullptr)),
+      JitStack(with_jit ? pcre2_jit_stack_create(32 * 1024, regex_jit_stack_bytes, nullptr) : nullptr),
+      MatchData(pcre2_match_data_create_from_pattern(code, nullptr))};
   if (!matcher.context || !matcher.data) return std::nullopt;
   pcre2_set_match_limit(matcher.context.get(), regex_match_limit);
   pcre2_set_depth_limit(matcher.context.get(), regex_depth_limit);
@@ -104,18 +105,25 @@ std::optional<std::string_view> MatchList::group(std::string_view subject, int m
 
 std::optional<MatchList> find_matches(std::string_view pattern, std::string_view subject,
                                       RegexOptions options) {
-  Code code = compile(pattern, options);
+  // Compiling to machine code costs more than interpreting a short subject.
+  const bool with_jit = subject.size() >= regex_jit_subject_bytes;
+  Code code = compile(pattern, options, with_jit);
   if (!code) return std::nullopt;
-  std::optional<Matcher> matcher = make_matcher(code.get());
+  std::optional<Matcher> matcher = make_matcher(code.get(), with_jit);
   if (!matcher) return std::nullopt;
 
   MatchList matches;
   matches.group_count = capture_count(code.get());
   const auto* subject_units = reinterpret_cast<PCRE2_SPTR>(subject.data());
   std::size_t position = 0;
+  // The first search checks that the subject is valid UTF-8 (invalid UTF-8 ends
+  // it with an error); later ones start at character boundaries and skip the
+  // check, which would otherwise read the rest of the subject every time.
+  uint32_t match_options = 0;
   while (position <= subject.size()) {
-    const int rc = pcre2_match(code.get(), subject_units, subject.size(), position, 0, matcher->data.get(),
-                               matcher->context.get());
+    const int rc = pcre2_match(code.get(), subject_units, subject.size(), position, match_options,
+                               matcher->data.get(), matcher->context.get());
+    match_options = PCRE2_NO_UTF_CHECK;
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc < 0) return std::nullopt;  // a limit was hit or the matcher failed: the run is not complete
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matcher->data.get());

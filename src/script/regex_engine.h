@@ -20,6 +20,8 @@ inline constexpr unsigned regex_match_limit = 10'000'000;
 inline constexpr unsigned regex_depth_limit = 100'000;
 inline constexpr unsigned regex_heap_limit_kib = 64 * 1024;
 inline constexpr std::size_t regex_jit_stack_bytes = 1024 * 1024;
+// Subjects from this size on are matched by JIT-compiled code.
+inline constexpr std::size_t regex_jit_subject_bytes = 4096;
 
 struct MatchList {
   static constexpr std::size_t unset = static_cast<std::size_t>(-1);
