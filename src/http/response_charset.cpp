@@ -1,6 +1,9 @@
 #include "http/response_charset.h"
 
+#include <algorithm>
+
 #include "http/event_pump.h"
+#include "http/large_buffer.h"
 #include "script/regex_object.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -14,12 +17,35 @@ constexpr int head_length = 1024;
 
 bool is_gbk_name(std::string_view charset) { return charset == "gbk" || charset == "gb2312"; }
 
+// The pattern cannot match without "<meta" in some letter case, so most
+// replies (JSON) need no regular-expression engine at all.
+bool may_declare_charset(std::string_view head) {
+  constexpr std::string_view tag = "<meta";
+  auto same_ignoring_case = [](char c, char lower) {
+    return c == lower || (c >= 'A' && c <= 'Z' && c - 'A' + 'a' == lower);
+  };
+  return !std::ranges::search(head, tag, same_ignoring_case).empty();
+}
+
+// The bytes up to the first zero byte, taken as GBK as they stand.
+text::Text plain_text(std::string_view body) {
+  body = body.substr(0, body.find('\0'));
+  std::string bytes;
+  reserve_large(bytes, body.size());
+  bytes.append(body);
+  return text::Text(std::move(bytes));
+}
+
 }  // namespace
 
 text::Text decode_response_body(std::string_view body, script::RegexObject& regex) {
-  text::Text body_text = text::bytes_to_text(body);
-  if (!regex.execute(meta_charset_pattern, text::left_text(body_text, head_length))) return body_text;
-  const text::Text charset = regex.submatch_text(1, 1);
+  text::Text body_text = plain_text(body);
+  const text::Text head = text::left_text(body_text, head_length);
+  text::Text charset;
+  if (may_declare_charset(head)) {
+    if (!regex.execute(meta_charset_pattern, head)) return body_text;
+    charset = regex.submatch_text(1, 1);
+  }
   if (!charset.empty() && !is_gbk_name(charset)) {
     // The whole body, zero bytes included; a name the converter does not know keeps the plain text.
     if (auto decoded = text::decode_charset_to_gbk(body, charset)) body_text = std::move(*decoded);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "http/large_buffer.h"
+
 namespace quorvel::http {
 
 namespace {
