@@ -20,11 +20,13 @@ constexpr MemberCell member_cells[] = {
     {4, false, "Version"}, {5, true, "Data"}, {6, true, "API Path"},
 };
 
-}  // namespace
-
+// The API object cut out of a document's compact text, closing brace added; it
+// parses only when API is a flat object.
 text::Text cut_api_text(std::string_view compact_document) {
   return text::text_between(compact_document, catalogue_texts().api_left_delimiter, "}") + "}";
 }
+
+}  // namespace
 
 void append_interface_row(WindowControls& window, script::JsonObject& document_json,
                           script::JsonObject& api_json, std::string_view document_text) {

@@ -9,10 +9,6 @@
 
 namespace quorvel::catalogue {
 
-// The API object cut out of a document's compact text, with its closing brace;
-// it parses only when API is a flat object.
-text::Text cut_api_text(std::string_view compact_document);
-
 // Parses the document with `document_json` and its API object with `api_json`
 // and appends their row: its number, then Name, Type, Author, Version, Data and
 // API Path. A text that is no document gives a row holding only its number.

@@ -29,11 +29,14 @@ std::string document(std::string_view name) {
 TEST(LoadCatalogue, CountsEachInterfaceBeforeFetchingItAndAddsRowsInIndexOrder) {
   CallLog log;
   // Entries in any letter case of Plug/; the documents always come from plug/.
-  CatalogueServer server(
-      log, "[\n  \"Plug/alpha.json\",\n  \"plug/beta.json\",\n  \"PLUG/gamma.json\",\n  \"\"\n]",
-      {{"alpha.json", document("Alpha")},
-       {"beta.json", document("Beta")},
-       {"gamma.json", document("Gamma")}});
+  // The last element of the array has no comma after it, so it is no entry.
+  CatalogueServer server(log,
+                         "[\n  \"Plug/alpha.json\",\n  \"plug/beta.json\",\n  \"PLUG/gamma.json\",\n"
+                         "  \"Plug/delta.json\"\n]",
+                         {{"alpha.json", document("Alpha")},
+                          {"beta.json", document("Beta")},
+                          {"gamma.json", document("Gamma")},
+                          {"delta.json", document("Delta")}});
   RecordingWindow window(log);
 
   load_catalogue(window, server.base());
