@@ -26,6 +26,14 @@ TEST(Reply, NotFoundIsReadLikeAnyOtherReply) {
   EXPECT_EQ(e.response.body_bytes, "no such page");
 }
 
+TEST(Reply, ADeclaredCharsetIsDecodedWhileTheBodyBytesStayAsReceived) {
+  const std::string page = "<html><head><meta charset=\"utf-8\"></head>\xE4\xBD\xA0\xE5\xA5\xBD</html>";
+  LoopbackServer server(always({http_reply(200, "OK", page)}));
+  const Exchange e = exchange(get(server.base_url() + "/page", 2));
+  EXPECT_EQ(e.result, "<html><head><meta charset=\"utf-8\"></head>\xC4\xE3\xBA\xC3</html>");
+  EXPECT_EQ(e.response.body_bytes, page);
+}
+
 TEST(Reply, HeadersCookiesAndLocationAreTakenFromTheFinalResponse) {
   const std::string head =
       "HTTP/1.1 302 Found\r\n"
