@@ -214,10 +214,10 @@ bool CurlExchange::open_session(std::string_view proxy) {
             s.set(CURLOPT_PROTOCOLS_STR, "http,https") && s.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
             s.set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) && s.set(CURLOPT_SSL_VERIFYPEER, 1L) &&
             s.set(CURLOPT_SSL_VERIFYHOST, 2L) && s.set(CURLOPT_UNRESTRICTED_AUTH, 0L) &&
-            s.set(CURLOPT_NOSIGNAL, 1L) && s.set(CURLOPT_HEADERFUNCTION, &State::on_header) &&
-            s.set(CURLOPT_HEADERDATA, &s) && s.set(CURLOPT_WRITEFUNCTION, &State::on_body) &&
-            s.set(CURLOPT_WRITEDATA, &s) && s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) &&
-            s.set(CURLOPT_PREREQDATA, &s);
+            s.set(CURLOPT_NOSIGNAL, 1L) && s.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+            s.set(CURLOPT_HEADERFUNCTION, &State::on_header) && s.set(CURLOPT_HEADERDATA, &s) &&
+            s.set(CURLOPT_WRITEFUNCTION, &State::on_body) && s.set(CURLOPT_WRITEDATA, &s) &&
+            s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) && s.set(CURLOPT_PREREQDATA, &s);
   std::lock_guard lock(test_ca_file().mutex);
   if (!test_ca_file().path.empty()) ok = ok && s.set(CURLOPT_CAINFO, test_ca_file().path.c_str());
   return ok;

@@ -11,6 +11,8 @@ namespace {
 // An announced length is only a hint from the server: reserve no more than this.
 constexpr std::int64_t max_reserved_body = std::int64_t{1} << 30;
 
+bool is_status_line(std::string_view line) { return line.starts_with("HTTP/"); }
+
 bool is_interim_status_line(std::string_view line) {
   const auto space = line.find(' ');
   return space != std::string_view::npos && space + 1 < line.size() && line[space + 1] == '1';
@@ -27,6 +29,7 @@ std::string_view without_line_ending(std::string_view line) {
 void ResponseCollector::add_header_line(std::string_view line) {
   line = without_line_ending(line);
   if (block_complete_) {
+    if (!is_status_line(line)) return;  // trailers after a chunked body belong to no header block
     block_.clear();
     block_complete_ = false;
     interim_ = is_interim_status_line(line);

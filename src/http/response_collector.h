@@ -12,8 +12,8 @@ namespace quorvel::http {
 
 class ResponseCollector {
  public:
-  // One header line as received, with or without its line ending. A line after
-  // a completed block starts the next response's block.
+  // One header line as received, with or without its line ending. A status
+  // line after a completed block starts the next response's block.
   void add_header_line(std::string_view line);
   // `expected_length` is the announced body length, or negative when unknown.
   void add_body(std::string_view data, std::int64_t expected_length);

@@ -26,6 +26,14 @@ TEST(Reply, NotFoundIsReadLikeAnyOtherReply) {
   EXPECT_EQ(e.response.body_bytes, "no such page");
 }
 
+TEST(Reply, AChunkedBodyKeepsItsHeadersAndBodyWhenTrailersFollow) {
+  const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-Sum\r\n\r\n";
+  LoopbackServer server(always({head + "5\r\nhello\r\n6\r\n world\r\n0\r\nX-Sum: 11\r\n\r\n"}));
+  const Exchange e = exchange(get(server.base_url() + "/", 2));
+  EXPECT_EQ(e.result, "hello world");
+  EXPECT_EQ(e.response.raw_headers, head);
+}
+
 TEST(Reply, ADeclaredCharsetIsDecodedWhileTheBodyBytesStayAsReceived) {
   const std::string page = "<html><head><meta charset=\"utf-8\"></head>\xE4\xBD\xA0\xE5\xA5\xBD</html>";
   LoopbackServer server(always({http_reply(200, "OK", page)}));

@@ -132,6 +132,20 @@ TEST(WireFormat, EachVerbIsSentByName) {
   }
 }
 
+TEST(WireFormat, HeaderLinesThatCannotBeSentFailWith710AndSendNothing) {
+  LoopbackServer server(ok_reply());
+  const char* blocks[] = {"no colon here", ": no name", "X-A: 1\nX-Injected: 1", "X-A: 1\rX-B: 2"};
+  for (const char* headers : blocks) {
+    HttpRequestOptions options = get(server.base_url() + "/", 2);
+    options.headers = headers;
+    options.normalize_header_names = false;
+    const Exchange e = exchange(options);
+    EXPECT_EQ(readable(e.response.message), "710 设置协议头失败!") << headers;
+    EXPECT_EQ(e.result, "") << headers;
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(WireFormat, LargeBodyGoesWithoutExpectContinue) {
   LoopbackServer server(ok_reply());
   HttpRequestOptions options = get(server.base_url() + "/big", 2);
