@@ -42,7 +42,7 @@ std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExc
   if (!url) return HttpFailure::url_unsplittable;
   if (!exchange.open_session(options.proxy)) return HttpFailure::session;
   if (!exchange.set_timeout(timeout_ms(options.timeout_seconds))) return HttpFailure::timeouts;
-  if (!exchange.connect(url->transfer_url)) return HttpFailure::connection;
+  if (!exchange.connect(*url)) return HttpFailure::connection;
   if (!exchange.open_request(options.method)) return HttpFailure::request;
   if (!options.user.empty() && !options.password.empty() &&
       !exchange.set_server_credentials(options.user.str(), options.password.str()))

@@ -44,7 +44,7 @@ std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {
 
 }  // namespace
 
-std::optional<RequestUrl> split_request_url(std::string_view url) {
+std::optional<std::string> split_request_url(std::string_view url) {
   if (std::any_of(url.begin(), url.end(),
                   [](char c) { return is_control_byte(static_cast<unsigned char>(c)); }))
     return std::nullopt;
@@ -68,11 +68,7 @@ std::optional<RequestUrl> split_request_url(std::string_view url) {
   curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
   if (path_empty) curl_url_set(handle.get(), CURLUPART_QUERY, nullptr, 0);
 
-  const auto path = url_part(handle.get(), CURLUPART_PATH);
-  const auto query = url_part(handle.get(), CURLUPART_QUERY);
-  const auto transfer_url = url_part(handle.get(), CURLUPART_URL);
-  if (!path || !transfer_url) return std::nullopt;
-  return RequestUrl{*transfer_url, *path + (query ? "?" + *query : "")};
+  return url_part(handle.get(), CURLUPART_URL);
 }
 
 }  // namespace quorvel::http

@@ -7,14 +7,11 @@
 
 namespace quorvel::http {
 
-struct RequestUrl {
-  std::string transfer_url;  // scheme, host, port and target, ready for the transfer
-  std::string target;        // "/" when the URL has no path; its query is then dropped
-};
-
-// Only absolute http and https URLs split; URL credentials and the fragment are
-// dropped. Spaces and bytes of 0x80 and above in the path and query are
-// percent-encoded as they stand; control bytes make the URL unsplittable.
-std::optional<RequestUrl> split_request_url(std::string_view url);
+// The URL the transfer asks for, or nothing when it cannot be split. Only
+// absolute http and https URLs split; control bytes make a URL unsplittable.
+// The target is "/" when the URL has no path (its query is then dropped);
+// credentials and the fragment are dropped; spaces and bytes of 0x80 and
+// above in the path and query are percent-encoded as they stand.
+std::optional<std::string> split_request_url(std::string_view url);
 
 }  // namespace quorvel::http
