@@ -24,7 +24,7 @@ struct ScriptedReply {
   std::chrono::milliseconds delay_before{0};   // wait before sending anything
   std::chrono::milliseconds delay_between{0};  // wait between sending `bytes` and closing
   bool keep_open_after = false;                // hold the connection open until the server stops
-  std::string dripped;                         // after `bytes`, sent one byte per drip_interval
+  std::string dripped{};                       // after `bytes`, sent one byte per drip_interval
   std::chrono::milliseconds drip_interval{100};
 };
 
