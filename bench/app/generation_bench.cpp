@@ -10,6 +10,7 @@
 #include "app/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qt_test_application.h"
+#include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
 
 namespace {
@@ -20,8 +21,7 @@ void BM_GenerationFromClickToResult(benchmark::State& state) {
   quorvel::testing::qt_application();
   quorvel::app::keep_ui_thread_responsive();
   LoopbackServer service([](const quorvel::testing::RecordedRequest&) {
-    return quorvel::testing::ScriptedReply{
-        quorvel::testing::http_reply(200, "OK", R"({"code":0,"shortUrl":"http://127.0.0.1/s/1"})")};
+    return quorvel::testing::ok_reply(R"({"code":0,"shortUrl":"http://127.0.0.1/s/1"})");
   });
   quorvel::testing::LoopbackCatalogue catalogue(
       {{"service", "POST", "url=$Url$", service.base_url() + "/s"}});

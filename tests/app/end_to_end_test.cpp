@@ -8,11 +8,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "app/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
+#include "app/run_until_closed.h"
+#include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
 
 namespace quorvel::app {
@@ -27,7 +30,7 @@ TEST(EndToEnd, ChosenInterfaceShortensTheTypedAddress) {
   LoopbackServer service([](const RecordedRequest& request) {
     const std::string reply = request.method == "GET" ? R"({"tinyurl":"http://127.0.0.1/t/1"})"
                                                       : R"({"code":0,"shortUrl":"http://127.0.0.1/s/2"})";
-    return testing::ScriptedReply{testing::http_reply(200, "OK", reply)};
+    return testing::ok_reply(reply);
   });
   testing::LoopbackCatalogue catalogue({
       {"取短链", "GET", "$Url$", service.base_url() + "/get?u="},
@@ -63,6 +66,32 @@ TEST(EndToEnd, ChosenInterfaceShortensTheTypedAddress) {
 
   QTest::mouseDClick(result, Qt::LeftButton);
   EXPECT_EQ(opener->opened, std::vector<std::string>{"http://127.0.0.1/s/2"});
+}
+
+// The catalogue download and a generation both hang on a server that never
+// answers; closing the window still ends the process, and cleanly.
+void close_while_everything_hangs() {
+  testing::qt_application();
+  keep_ui_thread_responsive();
+  LoopbackServer silent([](const RecordedRequest&) { return testing::silence(); });
+  auto* window = new MainWindow(silent.base_url() + "/ZR407/Kelvodrum/raw/master/");
+  // The loader has emptied the list once the index request arrives.
+  if (!QTest::qWaitFor([&] { return !silent.requests().empty(); })) std::exit(3);
+
+  catalogue::WindowControls& controls = window->controls();
+  const int row = controls.append_row(catalogue::control::interface_list);
+  controls.write_cell(catalogue::control::interface_list, row, 2, "POST");
+  controls.write_cell(catalogue::control::interface_list, row, 6, silent.base_url() + "/s");
+  window->findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"))->selectRow(row);
+  QTimer::singleShot(0, window,
+                     [window] { window->findChild<QPushButton*>(QString::fromUtf8("按钮_生成"))->click(); });
+  QTimer::singleShot(300, window, [window] { window->close(); });
+  run_until_closed(*window);
+}
+
+TEST(EndToEnd, ClosingEndsTheProcessWhileRequestsHang) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(close_while_everything_hangs(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/loopback_catalogue.h"
 #include "app/main_window.h"
+#include "app/scripted_replies.h"
 #include "app/tip_window.h"
 #include "app/ui_event_pump.h"
 
@@ -34,8 +35,7 @@ int main(int argc, char** argv) {
   quorvel::app::keep_ui_thread_responsive();
 
   LoopbackServer service([](const quorvel::testing::RecordedRequest&) {
-    return quorvel::testing::ScriptedReply{
-        quorvel::testing::http_reply(200, "OK", R"({"code":0,"shortUrl":"http://127.0.0.1/s/Xk3d"})")};
+    return quorvel::testing::ok_reply(R"({"code":0,"shortUrl":"http://127.0.0.1/s/Xk3d"})");
   });
   const std::string api = service.base_url();
   quorvel::testing::LoopbackCatalogue catalogue({

@@ -1,11 +1,11 @@
 #include "app/short_link_generation.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/fake_window.h"
+#include "app/scripted_replies.h"
 #include "support/loopback_server.h"
 
 namespace quorvel::app {
@@ -24,9 +24,7 @@ constexpr int api_column = 6;
 class ShorteningService {
  public:
   explicit ShorteningService(std::string reply = "{}")
-      : server_([reply = std::move(reply)](const RecordedRequest&) {
-          return testing::ScriptedReply{testing::http_reply(200, "OK", reply)};
-        }) {}
+      : server_([reply = std::move(reply)](const RecordedRequest&) { return testing::ok_reply(reply); }) {}
   std::string address(std::string_view path) const { return server_.base_url() + std::string(path); }
   std::vector<RecordedRequest> requests() const { return server_.requests(); }
 

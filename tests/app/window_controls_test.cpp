@@ -52,6 +52,14 @@ TEST_F(WindowControlsTest, TextsCrossAsGbk) {
   EXPECT_EQ(controls.read_text("no such control"), "");
 }
 
+TEST_F(WindowControlsTest, EditBoxKeepsTheStartOfAHugeText) {
+  QtWindowControls controls(window.get());
+  const auto* edit = window->findChild<QLineEdit*>();
+  const std::string huge = std::string(100u << 20, 'x') + "\xD6\xD0";
+  controls.write_text(control::long_address, huge);
+  EXPECT_EQ(edit->text(), QString(edit->maxLength(), 'x'));
+}
+
 TEST_F(WindowControlsTest, CellsOutsideTheListReadEmptyAndIgnoreWrites) {
   QtWindowControls controls(window.get());
   EXPECT_EQ(controls.append_row(control::interface_list), 0);
