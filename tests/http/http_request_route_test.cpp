@@ -87,7 +87,7 @@ TEST(Proxy, PlainRequestsAreForwardedWithProxyCredentials) {
   const Exchange e = exchange(options);
   EXPECT_EQ(e.result, "via proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);
-  const RecordedRequest& seen = proxy.requests()[0];
+  const RecordedRequest seen = proxy.requests()[0];
   EXPECT_EQ(seen.method, "GET");
   EXPECT_EQ(seen.target, server.base_url() + "/p?x=1");
   EXPECT_EQ(header_line(seen, "Proxy-Authorization"), "Proxy-Authorization: Basic cHU6cHA=");
