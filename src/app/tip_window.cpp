@@ -31,7 +31,8 @@ TipWindow::TipWindow()
   register_window_resources();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
-  setWindowTitle(QString());
+  // Qt puts the program's name in a caption left empty; a lone space keeps it blank.
+  setWindowTitle(QStringLiteral(" "));
   setFont(interface_font());
   resize(client_size);
 

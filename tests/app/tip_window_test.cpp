@@ -86,7 +86,7 @@ TEST_F(TipWindowTest, OpensCentredWithEmptyCaptionAndBlocksTheMainWindowUntilClo
   TipWindow* tip = open_tip_window();
   ASSERT_NE(tip, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(tip));
-  EXPECT_TRUE(tip->windowTitle().isEmpty());
+  EXPECT_TRUE(tip->windowTitle().trimmed().isEmpty());
   EXPECT_EQ(tip->parentWidget(), nullptr);
   EXPECT_EQ(tip->size(), QSize(479, 200));
   EXPECT_FALSE(tip->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
