@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "app/fake_window.h"
 #include "app/scripted_replies.h"
+#include "support/fake_window_controls.h"
 #include "support/loopback_server.h"
 
 namespace quorvel::app {
 namespace {
 
 namespace control = catalogue::control;
-using testing::FakeWindow;
+using testing::FakeWindowControls;
 using testing::LoopbackServer;
 using testing::RecordedRequest;
 
@@ -33,9 +33,9 @@ class ShorteningService {
 };
 
 // A window with one selected interface row and a long address.
-FakeWindow window_with(std::string method, std::string api_path, std::string data_template,
-                       std::string long_address) {
-  FakeWindow window;
+FakeWindowControls window_with(std::string method, std::string api_path, std::string data_template,
+                               std::string long_address) {
+  FakeWindowControls window;
   window.add_row({{method_column, method}, {api_column, api_path}, {data_column, data_template}});
   window.selected = 0;
   window.texts[std::string(control::long_address)] = long_address;
@@ -59,7 +59,7 @@ class RequestBuilding : public ::testing::TestWithParam<RequestCase> {};
 TEST_P(RequestBuilding, SendsTheFilledTemplate) {
   const RequestCase& c = GetParam();
   ShorteningService service;
-  FakeWindow window = window_with(c.method, service.address(c.path), c.data_template, c.long_address);
+  FakeWindowControls window = window_with(c.method, service.address(c.path), c.data_template, c.long_address);
 
   generate_short_link(window);
 
@@ -95,12 +95,12 @@ class UnknownMethod : public ::testing::TestWithParam<MethodCase> {};
 
 TEST_P(UnknownMethod, SendsNothingAndKeepsTheResult) {
   ShorteningService service;
-  FakeWindow window = window_with(GetParam().method, service.address("/s"), "url=$Url$", "ab");
+  FakeWindowControls window = window_with(GetParam().method, service.address("/s"), "url=$Url$", "ab");
 
   generate_short_link(window);
 
   EXPECT_TRUE(service.requests().empty());
-  EXPECT_EQ(window.texts[std::string(control::short_link)], "before");
+  EXPECT_EQ(window.text(control::short_link), "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(Generation, UnknownMethod,
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Generation, UnknownMethod,
 
 TEST(Generation, NoSelectedRowChangesNothing) {
   ShorteningService service;
-  FakeWindow window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
+  FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
   window.selected = -1;
 
   generate_short_link(window);
@@ -131,11 +131,11 @@ class ReplyReading : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(ReplyReading, ShowsTheMemberOfTheFirstKeyFound) {
   const ReplyCase& c = GetParam();
   ShorteningService service(c.reply);
-  FakeWindow window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
+  FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
 
   generate_short_link(window);
 
-  EXPECT_EQ(window.texts[std::string(control::short_link)], c.shown);
+  EXPECT_EQ(window.text(control::short_link), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,29 +161,29 @@ TEST(Generation, FailedRequestEmptiesTheBox) {
   // Nothing listens on the port once the server is gone.
   std::string address;
   { address = ShorteningService().address("/s"); }
-  FakeWindow window = window_with("POST", address, "url=$Url$", "ab");
+  FakeWindowControls window = window_with("POST", address, "url=$Url$", "ab");
 
   generate_short_link(window);
 
-  EXPECT_EQ(window.texts[std::string(control::short_link)], "");
+  EXPECT_EQ(window.text(control::short_link), "");
 }
 
 TEST(Generation, AddressThatIsNoWebAddressEmptiesTheBox) {
   for (const char* path : {"file:///etc/hostname", "ftp://127.0.0.1/", "127.0.0.1:1/s", ""}) {
-    FakeWindow window = window_with("GET", path, "$Url$", "ab");
+    FakeWindowControls window = window_with("GET", path, "$Url$", "ab");
     generate_short_link(window);
-    EXPECT_EQ(window.texts[std::string(control::short_link)], "") << path;
+    EXPECT_EQ(window.text(control::short_link), "") << path;
   }
 }
 
 TEST(Generation, HugeReplyWithoutKeyIsShownWhole) {
   const std::string reply(100u << 20, 'x');
   ShorteningService service(reply);
-  FakeWindow window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
+  FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
 
   generate_short_link(window);
 
-  EXPECT_EQ(window.texts[std::string(control::short_link)].size(), reply.size());
+  EXPECT_EQ(window.text(control::short_link).size(), reply.size());
 }
 
 }  // namespace

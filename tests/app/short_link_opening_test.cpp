@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "app/recording_opener.h"
+#include "support/fake_window_controls.h"
 
 namespace quorvel::app {
 namespace {
@@ -30,7 +30,7 @@ TEST(OpenShortLink, OpensOnlyWebAddresses) {
       {"file:///etc/hostname", false},
   };
   for (const OpenCase& c : cases) {
-    testing::FakeWindow window;
+    testing::FakeWindowControls window;
     window.texts[std::string(catalogue::control::short_link)] = c.result_box;
     testing::RecordingOpener opener;
 

@@ -6,12 +6,13 @@
 #include <optional>
 
 #include "catalogue_server.h"
-#include "recording_window.h"
+#include "support/fake_window_controls.h"
 #include "text/code_page.h"
 
 namespace quorvel::catalogue::testing {
 namespace {
 
+using quorvel::testing::FakeWindowControls;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -37,7 +38,7 @@ TEST(LoadCatalogue, CountsEachInterfaceBeforeFetchingItAndAddsRowsInIndexOrder) 
                           {"beta.json", document("Beta")},
                           {"gamma.json", document("Gamma")},
                           {"delta.json", document("Delta")}});
-  RecordingWindow window(log);
+  FakeWindowControls window(log);
 
   load_catalogue(window, server.base());
 
@@ -46,10 +47,10 @@ TEST(LoadCatalogue, CountsEachInterfaceBeforeFetchingItAndAddsRowsInIndexOrder) 
                           label_entry(1), fetch_entry("plug/alpha.json"), "append row 0",  //
                           label_entry(2), fetch_entry("plug/beta.json"), "append row 1",   //
                           label_entry(3), fetch_entry("plug/gamma.json"), "append row 2"));
-  ASSERT_EQ(window.rows().size(), 3u);
+  ASSERT_EQ(window.rows.size(), 3u);
   const char* names[] = {"Alpha", "Beta", "Gamma"};
   for (int r = 0; r < 3; ++r) {
-    const RecordingWindow::Row& row = window.rows()[r];
+    const FakeWindowControls::Row& row = window.rows[r];
     EXPECT_EQ(row[0], std::to_string(r + 1));
     EXPECT_EQ(row[1], names[r]);
     EXPECT_EQ(row[2], "POST");
@@ -66,13 +67,13 @@ TEST(LoadCatalogue, IndexThatCannotBeFetchedAddsNothingAndShowsNothing) {
   // The connection closes before any reply.
   CatalogueServer server(
       log, [](const quorvel::testing::RecordedRequest&) { return quorvel::testing::ScriptedReply{}; });
-  RecordingWindow window(log);
+  FakeWindowControls window(log);
 
   load_catalogue(window, server.base());
 
   EXPECT_THAT(log.entries(), ElementsAre("delete rows", fetch_entry("PlugList.json")));
-  EXPECT_THAT(window.rows(), IsEmpty());
-  EXPECT_EQ(window.label(), "");
+  EXPECT_THAT(window.rows, IsEmpty());
+  EXPECT_EQ(window.text(control::interface_count), "");
 }
 
 // Columns 1 to 6 of a document's row: Name, Type, Author, Version, Data, API Path.
@@ -139,19 +140,19 @@ TEST(LoadCatalogue, EveryDocumentGivesARowWithWhatCanBeReadOfIt) {
   index += "]";
   CallLog log;
   CatalogueServer server(log, index, documents);
-  RecordingWindow window(log);
+  FakeWindowControls window(log);
 
   load_catalogue(window, server.base());
 
-  ASSERT_EQ(window.rows().size(), cases.size());
+  ASSERT_EQ(window.rows.size(), cases.size());
   for (std::size_t r = 0; r < cases.size(); ++r) {
     SCOPED_TRACE(cases[r].file);
-    const RecordingWindow::Row& row = window.rows()[r];
+    const FakeWindowControls::Row& row = window.rows[r];
     EXPECT_EQ(row[0], std::to_string(r + 1));
     for (int column = 1; column <= 6; ++column) EXPECT_EQ(row[column], cases[r].cells[column - 1]) << column;
     EXPECT_EQ(row[7], "");
   }
-  EXPECT_EQ(window.label(), label_entry(static_cast<int>(cases.size())).substr(6));
+  EXPECT_EQ(window.text(control::interface_count), label_entry(static_cast<int>(cases.size())).substr(6));
   EXPECT_THAT(log.entries_starting_with({"message"}), IsEmpty());
 }
 

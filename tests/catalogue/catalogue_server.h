@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "recording_window.h"
+#include "support/fake_window_controls.h"
 #include "support/loopback_server.h"
 
 namespace quorvel::catalogue::testing {
+
+using quorvel::testing::CallLog;
 
 inline constexpr std::string_view catalogue_path = "/ZR407/Kelvodrum/raw/master/";
 

@@ -6,12 +6,13 @@
 
 #include "catalogue/catalogue_loader.h"
 #include "catalogue_server.h"
-#include "recording_window.h"
+#include "support/fake_window_controls.h"
 #include "support/loopback_server.h"
 
 namespace quorvel::catalogue::testing {
 namespace {
 
+using quorvel::testing::FakeWindowControls;
 using ::testing::IsEmpty;
 
 struct NameCase {
@@ -59,16 +60,16 @@ TEST(HostileInput, NoIndexEntryMakesTheLoaderAskAnotherHost) {
   }
   CallLog log;
   CatalogueServer catalogue(log, "", documents);
-  RecordingWindow window(log);
+  FakeWindowControls window(log);
 
   EXPECT_EQ(scan_index(window, index, catalogue.base()), static_cast<int>(names.size()));
 
   EXPECT_THAT(other_host.requests(), IsEmpty());
-  ASSERT_EQ(window.rows().size(), names.size());
+  ASSERT_EQ(window.rows.size(), names.size());
   for (std::size_t r = 0; r < names.size(); ++r) {
     SCOPED_TRACE(names[r].name);
-    EXPECT_EQ(window.rows()[r][0], std::to_string(r + 1));
-    EXPECT_EQ(window.rows()[r][1], names[r].served ? "served" : "");
+    EXPECT_EQ(window.rows[r][0], std::to_string(r + 1));
+    EXPECT_EQ(window.rows[r][1], names[r].served ? "served" : "");
   }
 }
 
@@ -91,13 +92,13 @@ TEST(HostileInput, DocumentsThatStrainTheReaderStillGiveRows) {
   for (const auto& [file, body] : documents) index += "\"Plug/" + file + "\",";
   CallLog log;
   CatalogueServer catalogue(log, index, documents);
-  RecordingWindow window(log);
+  FakeWindowControls window(log);
 
   load_catalogue(window, catalogue.base());
 
-  ASSERT_EQ(window.rows().size(), documents.size());
-  for (std::size_t r = 0; r < documents.size(); ++r) EXPECT_EQ(window.rows()[r][0], std::to_string(r + 1));
-  const RecordingWindow::Row& huge_row = window.rows()[3];
+  ASSERT_EQ(window.rows.size(), documents.size());
+  for (std::size_t r = 0; r < documents.size(); ++r) EXPECT_EQ(window.rows[r][0], std::to_string(r + 1));
+  const FakeWindowControls::Row& huge_row = window.rows[3];
   EXPECT_EQ(huge_row[1].size(), huge.size());
   EXPECT_EQ(huge_row[2], "GET");
   EXPECT_EQ(huge_row[5].size(), huge.size());

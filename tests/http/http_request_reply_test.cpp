@@ -9,14 +9,6 @@ namespace quorvel::http {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::http_reply;
-using testing::LoopbackServer;
-using testing::RecordedRequest;
-using testing::ScriptedReply;
-
-LoopbackServer::Handler always(ScriptedReply reply) {
-  return [reply](const RecordedRequest&) { return reply; };
-}
 
 TEST(Reply, NotFoundIsReadLikeAnyOtherReply) {
   LoopbackServer server(always({http_reply(404, "Not Found", "no such page")}));
@@ -83,12 +75,17 @@ TEST(Reply, ReceivedCookiesMergeIntoTheSentList) {
   EXPECT_EQ(unmerged.options.cookies, "a=1; b=2; c=3");
 }
 
-TEST(Reply, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
-  LoopbackServer server([](const RecordedRequest& request) {
+// "/start" redirects to "/final" and sets the cookie hop=1; any other path arrives.
+LoopbackServer::Handler redirect_setting_a_cookie() {
+  return [](const RecordedRequest& request) {
     if (request.target == "/start")
       return ScriptedReply{http_reply(302, "Found", "", "Location: /final\r\nSet-Cookie: hop=1\r\n")};
     return ScriptedReply{http_reply(200, "OK", "arrived")};
-  });
+  };
+}
+
+TEST(Reply, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
+  LoopbackServer server(redirect_setting_a_cookie());
   HttpRequestOptions options = get(server.base_url() + "/start", 2);
   options.cookies = "mine=1";
   const Exchange e = exchange(options);
@@ -103,11 +100,7 @@ TEST(Reply, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
 }
 
 TEST(Reply, WithoutCookiesNoCookieTravelsOnARedirect) {
-  LoopbackServer server([](const RecordedRequest& request) {
-    if (request.target == "/start")
-      return ScriptedReply{http_reply(302, "Found", "", "Location: /final\r\nSet-Cookie: hop=1\r\n")};
-    return ScriptedReply{http_reply(200, "OK", "arrived")};
-  });
+  LoopbackServer server(redirect_setting_a_cookie());
   const Exchange e = exchange(get(server.base_url() + "/start", 2));
   EXPECT_EQ(e.result, "arrived");
   ASSERT_EQ(server.requests().size(), 2u);

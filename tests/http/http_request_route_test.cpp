@@ -14,16 +14,8 @@
 namespace quorvel::http {
 namespace {
 
-using testing::http_reply;
 using testing::LoopbackProxy;
-using testing::LoopbackServer;
-using testing::RecordedRequest;
-using testing::ScriptedReply;
 using testing::TlsIdentity;
-
-LoopbackServer::Handler reply_with(std::string body, std::string extra_headers = "") {
-  return [=](const RecordedRequest&) { return ScriptedReply{http_reply(200, "OK", body, extra_headers)}; };
-}
 
 std::string header_line(const RecordedRequest& request, std::string_view name) {
   const auto at = request.headers.find("\r\n" + std::string(name) + ":");

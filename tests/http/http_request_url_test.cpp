@@ -7,15 +7,6 @@
 namespace quorvel::http {
 namespace {
 
-using testing::http_reply;
-using testing::LoopbackServer;
-using testing::RecordedRequest;
-using testing::ScriptedReply;
-
-LoopbackServer::Handler ok_reply() {
-  return [](const RecordedRequest&) { return ScriptedReply{http_reply(200, "OK", "done")}; };
-}
-
 struct TargetCase {
   const char* after_host;
   const char* target;
@@ -34,7 +25,7 @@ TEST(RequestTarget, FollowsThePathAndQueryRules) {
       {"/%41%2f", "/%41%2f"},                        // existing escapes kept
   };
   for (const auto& c : cases) {
-    LoopbackServer server(ok_reply());
+    LoopbackServer server(reply_with("done"));
     const Exchange e = exchange(get(server.base_url() + c.after_host, 2));
     EXPECT_EQ(e.result, "done") << c.after_host;
     ASSERT_EQ(server.requests().size(), 1u) << c.after_host;
@@ -43,7 +34,7 @@ TEST(RequestTarget, FollowsThePathAndQueryRules) {
 }
 
 TEST(RequestTarget, CredentialsInTheUrlAreNotUsed) {
-  LoopbackServer server(ok_reply());
+  LoopbackServer server(reply_with("done"));
   const Exchange e = exchange(get("http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/", 2));
   EXPECT_EQ(e.result, "done");
   ASSERT_EQ(server.requests().size(), 1u);
@@ -51,7 +42,7 @@ TEST(RequestTarget, CredentialsInTheUrlAreNotUsed) {
 }
 
 TEST(RequestTarget, UnsplittableOrForeignUrlsFailWith701AndSendNothing) {
-  LoopbackServer server(ok_reply());
+  LoopbackServer server(reply_with("done"));
   const std::string authority = "127.0.0.1:" + std::to_string(server.port());
   const std::string urls[] = {
       "",

@@ -8,11 +8,6 @@
 namespace quorvel::http {
 namespace {
 
-using testing::http_reply;
-using testing::LoopbackServer;
-using testing::RecordedRequest;
-using testing::ScriptedReply;
-
 constexpr std::string_view user_agent =
     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n";
 constexpr std::string_view accept = "Accept: text/html, application/xhtml+xml, */*\r\n";
@@ -31,10 +26,6 @@ const std::string defaults = concat({user_agent, accept, accept_encoding, accept
 const std::string post_defaults =
     concat({user_agent, accept, accept_encoding, accept_language, form_type, no_cache});
 
-LoopbackServer::Handler ok_reply() {
-  return [](const RecordedRequest&) { return ScriptedReply{http_reply(200, "OK", "done")}; };
-}
-
 struct WireCase {
   const char* name;
   int method;
@@ -51,7 +42,7 @@ class WireFormat : public ::testing::TestWithParam<WireCase> {};
 
 TEST_P(WireFormat, SendsExactlyTheAssembledRequest) {
   const WireCase& c = GetParam();
-  LoopbackServer server(ok_reply());
+  LoopbackServer server(reply_with("done"));
   HttpRequestOptions options = get(server.base_url() + "/p", 2);
   options.method = c.method;
   options.headers = c.headers;
@@ -122,7 +113,7 @@ TEST(WireFormat, EachVerbIsSentByName) {
   const std::pair<int, std::string_view> verbs[] = {
       {2, "HEAD"}, {4, "OPTIONS"}, {5, "DELETE"}, {6, "TRACE"}, {7, "CONNECT"}};
   for (const auto& [method, verb] : verbs) {
-    LoopbackServer server(ok_reply());
+    LoopbackServer server(reply_with("done"));
     HttpRequestOptions options = get(server.base_url() + "/v", 2);
     options.method = method;
     const Exchange e = exchange(options);
@@ -133,7 +124,7 @@ TEST(WireFormat, EachVerbIsSentByName) {
 }
 
 TEST(WireFormat, HeaderLinesThatCannotBeSentFailWith710AndSendNothing) {
-  LoopbackServer server(ok_reply());
+  LoopbackServer server(reply_with("done"));
   const char* blocks[] = {"no colon here", ": no name", "X-A: 1\nX-Injected: 1", "X-A: 1\rX-B: 2"};
   for (const char* headers : blocks) {
     HttpRequestOptions options = get(server.base_url() + "/", 2);
@@ -147,7 +138,7 @@ TEST(WireFormat, HeaderLinesThatCannotBeSentFailWith710AndSendNothing) {
 }
 
 TEST(WireFormat, LargeBodyGoesWithoutExpectContinue) {
-  LoopbackServer server(ok_reply());
+  LoopbackServer server(reply_with("done"));
   HttpRequestOptions options = get(server.base_url() + "/big", 2);
   options.method = 1;
   options.body_bytes = std::string(2 << 20, 'b');

@@ -11,18 +11,10 @@ namespace quorvel::http {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::http_reply;
-using testing::LoopbackServer;
-using testing::RecordedRequest;
-using testing::ScriptedReply;
 
 TEST(Stop, EndsStalledTransfersInTheirStageAndEveryLaterOneAtOnce) {
-  LoopbackServer silent([](const RecordedRequest&) {
-    return ScriptedReply{http_reply(200, "OK", "x"), 20s};
-  });
-  LoopbackServer stalling([](const RecordedRequest&) {
-    return ScriptedReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", 0ms, 0ms, true};
-  });
+  LoopbackServer silent(always({http_reply(200, "OK", "x"), 20s}));
+  LoopbackServer stalling(always({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", 0ms, 0ms, true}));
   Exchange waiting_for_headers;
   Exchange reading_body;
   std::thread first([&] { waiting_for_headers = exchange(get(silent.base_url() + "/", 30)); });

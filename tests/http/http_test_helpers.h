@@ -4,11 +4,29 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "http/http_request.h"
+#include "support/loopback_server.h"
 #include "text/code_page.h"
 
 namespace quorvel::http {
+
+// The loopback server, as every http_request test talks to it.
+using testing::http_reply;
+using testing::LoopbackServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
+
+// A loopback server handler that gives every request the same reply.
+inline LoopbackServer::Handler always(ScriptedReply reply) {
+  return [reply = std::move(reply)](const RecordedRequest&) { return reply; };
+}
+
+// 200 OK with the body (and extra header lines) to every request.
+inline LoopbackServer::Handler reply_with(std::string body, std::string extra_headers = "") {
+  return always({http_reply(200, "OK", body, extra_headers)});
+}
 
 struct Exchange {
   HttpRequestOptions options;

@@ -1,0 +1,69 @@
+// A WindowControls that keeps its controls in memory: texts by control name,
+// the interface list's rows and its selected row. Given a CallLog, it also
+// writes every call to it, in order; a test server may write to the same log,
+// so that a test sees how window calls and requests interleave.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/window_controls.h"
+
+namespace quorvel::testing {
+
+class CallLog {
+ public:
+  void add(std::string entry);
+  std::vector<std::string> entries() const;
+  // The entries that begin with one of the prefixes, in order.
+  std::vector<std::string> entries_starting_with(std::initializer_list<std::string_view> prefixes) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> entries_;
+};
+
+// Log entries: "delete rows", "append row <r>", "cell <r> <c> <text>",
+// "label <text>" (the interface count), "write <control> <text>",
+// "message <text>|<title>|<icon>". Reads are not logged.
+class FakeWindowControls final : public catalogue::WindowControls {
+ public:
+  static constexpr int column_count = 8;
+  // Cells hold the bytes exactly as written.
+  using Row = std::array<std::string, column_count>;
+
+  FakeWindowControls() = default;
+  explicit FakeWindowControls(CallLog& log) : log_(&log) {}
+
+  // Appends a row without logging it; cells not given stay empty.
+  void add_row(const std::map<int, std::string>& cells);
+  // What the control holds now; "" for a control never written.
+  std::string text(std::string_view control) const;
+
+  text::Text read_text(std::string_view control) override;
+  void write_text(std::string_view control, std::string_view text) override;
+  int selected_row(std::string_view list) override;
+  text::Text cell_text(std::string_view list, int row, int column) override;
+  void write_cell(std::string_view list, int row, int column, std::string_view text) override;
+  int append_row(std::string_view list) override;
+  void delete_all_rows(std::string_view list) override;
+  void show_message(std::string_view text, std::string_view title, catalogue::MessageIcon icon) override;
+
+  std::map<std::string, std::string, std::less<>> texts;
+  std::vector<Row> rows;
+  int selected = -1;
+  int writes = 0;  // write_text calls
+
+ private:
+  void log(std::string entry);
+  bool has_cell(int row, int column) const;
+
+  CallLog* log_ = nullptr;
+};
+
+}  // namespace quorvel::testing
