@@ -55,6 +55,7 @@ Control* place(Control* control, const char* name, QRect geometry) {
 void add_label(QWidget& area, const char* name, QRect geometry, const char* text) {
   auto* label = place(new QLabel(QString::fromUtf8(text), &area), name, geometry);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setTextFormat(Qt::PlainText);  // captions are never read as markup
 }
 
 QTableWidget* add_interface_list(QWidget& area) {
