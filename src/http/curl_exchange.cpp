@@ -21,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 // Short enough that the thread's events are pumped often and a stop is seen quickly.
 constexpr int poll_interval_ms = 25;
 constexpr long max_redirects = 10;
+// Larger reads mean fewer trips through the transfer loop on big bodies.
+constexpr long receive_buffer_size = 512 * 1024;
 constexpr std::string_view verbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
 
 // Headers libcurl would add by itself; an empty "Name:" entry stops that, and
@@ -217,6 +219,7 @@ bool CurlExchange::open_session(std::string_view proxy) {
             s.set(CURLOPT_NOSIGNAL, 1L) && s.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
             s.set(CURLOPT_HEADERFUNCTION, &State::on_header) && s.set(CURLOPT_HEADERDATA, &s) &&
             s.set(CURLOPT_WRITEFUNCTION, &State::on_body) && s.set(CURLOPT_WRITEDATA, &s) &&
+            s.set(CURLOPT_BUFFERSIZE, receive_buffer_size) &&
             s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) && s.set(CURLOPT_PREREQDATA, &s);
   std::lock_guard lock(test_ca_file().mutex);
   if (!test_ca_file().path.empty()) ok = ok && s.set(CURLOPT_CAINFO, test_ca_file().path.c_str());

@@ -50,7 +50,7 @@ void ResponseCollector::add_body(std::string_view data, std::int64_t expected_le
   if (!body_reserved_) {
     body_reserved_ = true;
     if (expected_length > 0)
-      body_.reserve(static_cast<std::size_t>(std::min(expected_length, max_reserved_body)));
+      reserve_large(body_, static_cast<std::size_t>(std::min(expected_length, max_reserved_body)));
   }
   body_.append(data);
 }
