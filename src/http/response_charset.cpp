@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "http/event_pump.h"
-#include "http/large_buffer.h"
 #include "script/regex_object.h"
 #include "text/code_page.h"
+#include "text/large_buffer.h"
 #include "text/text_primitives.h"
 
 namespace quorvel::http {
@@ -31,7 +31,7 @@ bool may_declare_charset(std::string_view head) {
 text::Text plain_text(std::string_view body) {
   body = body.substr(0, body.find('\0'));
   std::string bytes;
-  reserve_large(bytes, body.size());
+  text::reserve_large(bytes, body.size());
   bytes.append(body);
   return text::Text(std::move(bytes));
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "http/large_buffer.h"
+#include "text/large_buffer.h"
 
 namespace quorvel::http {
 
@@ -50,7 +50,7 @@ void ResponseCollector::add_body(std::string_view data, std::int64_t expected_le
   if (!body_reserved_) {
     body_reserved_ = true;
     if (expected_length > 0)
-      reserve_large(body_, static_cast<std::size_t>(std::min(expected_length, max_reserved_body)));
+      text::reserve_large(body_, static_cast<std::size_t>(std::min(expected_length, max_reserved_body)));
   }
   body_.append(data);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "text/gbk_scan.h"
+#include "text/large_buffer.h"
 #include "text/text_primitives.h"
 
 namespace quorvel::text {
@@ -20,7 +21,7 @@ Text replace_text(std::string_view text, std::string_view sought, std::string_vi
 
   OccurrenceScanner scanner(text, sought, static_cast<std::size_t>(first), !case_sensitive);
   std::string result;
-  result.reserve(text.size());
+  reserve_large(result, text.size());
   std::size_t copied_up_to = 0;
   for (std::size_t found = scanner.next(); found != OccurrenceScanner::none; found = scanner.next()) {
     result.append(text, copied_up_to, found - copied_up_to);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "text/code_page.h"
+#include "text/large_buffer.h"
 
 namespace quorvel::text {
 
@@ -53,7 +54,7 @@ Text url_encode(std::string_view text, bool keep_alphanumerics, bool as_utf8) {
   const PercentTable& table = keep_alphanumerics ? keep_alphanumerics_table : encode_all;
 
   std::string encoded;
-  encoded.reserve(3 * input.size());
+  reserve_large(encoded, 3 * input.size());
   char buffer[3 * chunk_size + 1];  // +1: the last four-byte store may reach one past
   for (std::size_t begin = 0; begin < input.size(); begin += chunk_size) {
     const std::string_view chunk = input.substr(begin, chunk_size);

@@ -1,10 +1,10 @@
-#include "http/large_buffer.h"
+#include "text/large_buffer.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 
-namespace quorvel::http {
+namespace quorvel::text {
 
 namespace {
 constexpr std::size_t huge_page = std::size_t{2} << 20;
@@ -22,4 +22,4 @@ void reserve_large(std::string& buffer, std::size_t size) {
     ::madvise(reinterpret_cast<void*>(first_page), end_page - first_page, MADV_HUGEPAGE);
 }
 
-}  // namespace quorvel::http
+}  // namespace quorvel::text
