@@ -73,12 +73,21 @@ struct ConverterCloser {
 }  // namespace
 
 Text gbk_to_utf8(std::string_view gbk) {
-  return Text(encode_from_utf16(detail::utf8_converter(),
-                                decode_to_utf16(detail::gbk_converter(), before_zero(gbk))));
+  const std::string_view bytes = before_zero(gbk);
+  // Three UTF-8 bytes for each two-byte character, one for each ASCII byte; only
+  // the euro sign and invalid bytes take more.
+  return Text(detail::convert_bytes(detail::utf8_converter(), detail::gbk_converter(), bytes,
+                                    bytes.size() + detail::count_at_least(bytes, 0x80) / 2 + 16));
 }
 
 Text utf8_to_gbk(std::string_view utf8) {
-  return Text(detail::utf16_units_to_gbk(decode_to_utf16(detail::utf8_converter(), before_zero(utf8))));
+  const std::string_view bytes = before_zero(utf8);
+  if (detail::utf8_may_compose_for_gbk(bytes))
+    return Text(detail::utf16_units_to_gbk(decode_to_utf16(detail::utf8_converter(), bytes)));
+  // Never more bytes than the UTF-8 form, and at most two for each three-byte
+  // character.
+  return Text(detail::convert_bytes(detail::gbk_converter(), detail::utf8_converter(), bytes,
+                                    bytes.size() - detail::count_at_least(bytes, 0xE0) + 16));
 }
 
 Bytes multibyte_to_utf16(std::string_view text, std::optional<int> code_page) {

@@ -4,9 +4,16 @@
 #include <unicode/unorm2.h>
 #include <unicode/uset.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
+
+#include "text/large_buffer.h"
 
 namespace quorvel::text::detail {
 
@@ -28,17 +35,175 @@ ConverterHandle open_converter(const char* name, const char* substitute) {
 struct UsetCloser {
   void operator()(USet* set) const { uset_close(set); }
 };
+using UsetHandle = std::unique_ptr<USet, UsetCloser>;
 
 // The characters windows-936 maps both ways; read-only once built, so shared.
 const USet* gbk_characters() {
-  static const std::unique_ptr<USet, UsetCloser> set = [] {
-    std::unique_ptr<USet, UsetCloser> characters(uset_openEmpty());
+  static const UsetHandle set = [] {
+    UsetHandle characters(uset_openEmpty());
     UErrorCode status = U_ZERO_ERROR;
     ucnv_getUnicodeSet(gbk_converter(), characters.get(), UCNV_ROUNDTRIP_SET, &status);
     uset_freeze(characters.get());
     return characters;
   }();
   return set.get();
+}
+
+const UNormalizer2* nfc_normalizer() {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  return U_SUCCESS(status) ? nfc : nullptr;
+}
+
+// Every character that compose_for_gbk can join to the one before it: the
+// second half of each GBK character that composes from a pair. A text without
+// any of them comes through composition unchanged, so the pass can be skipped.
+const USet* gbk_joining_characters() {
+  static const UsetHandle set = [] {
+    UsetHandle joining(uset_openEmpty());
+    const UNormalizer2* nfc = nfc_normalizer();
+    const USet* gbk = gbk_characters();
+    for (int32_t item = 0, count = uset_getItemCount(gbk); nfc != nullptr && item < count; ++item) {
+      UChar32 first = 0;
+      UChar32 last = 0;
+      UErrorCode status = U_ZERO_ERROR;
+      if (uset_getItem(gbk, item, &first, &last, nullptr, 0, &status) != 0) continue;  // a string
+      for (UChar32 c = first; c <= last; ++c) {
+        UChar pair[4];
+        status = U_ZERO_ERROR;
+        const int32_t length = unorm2_getRawDecomposition(nfc, c, pair, 4, &status);
+        if (U_FAILURE(status) || length < 2) continue;
+        int32_t i = 0;
+        UChar32 a;
+        UChar32 b;
+        U16_NEXT(pair, i, length, a);
+        if (i == length) continue;
+        U16_NEXT(pair, i, length, b);
+        if (i == length && unorm2_composePair(nfc, a, b) == c) uset_add(joining.get(), b);
+      }
+    }
+    uset_freeze(joining.get());
+    return joining;
+  }();
+  return set.get();
+}
+
+// How the UTF-8 forms of the joining characters begin: for each first byte,
+// the ranges their second and third bytes fall in. Scanning a text for these
+// three-byte patterns is cheap and rarely matches anything but a joining
+// character. Unused slots repeat the first.
+struct JoiningStarts {
+  static constexpr int slots = 4;
+  bool usable = false;  // false: more first bytes than slots, or none
+  unsigned char first[slots] = {};
+  unsigned char second_low[slots] = {};
+  unsigned char second_span[slots] = {};
+  unsigned char third_low[slots] = {};
+  unsigned char third_span[slots] = {};
+};
+
+const JoiningStarts& joining_starts() {
+  static const JoiningStarts starts = [] {
+    JoiningStarts found;
+    unsigned char low[JoiningStarts::slots][2];
+    unsigned char high[JoiningStarts::slots][2];
+    int used = 0;
+    const USet* joining = gbk_joining_characters();
+    for (int32_t item = 0, count = uset_getItemCount(joining); item < count; ++item) {
+      UChar32 first = 0;
+      UChar32 last = 0;
+      UErrorCode status = U_ZERO_ERROR;
+      if (uset_getItem(joining, item, &first, &last, nullptr, 0, &status) != 0) continue;
+      for (UChar32 c = first; c <= last; ++c) {
+        uint8_t form[U8_MAX_LENGTH];
+        int32_t length = 0;
+        U8_APPEND_UNSAFE(form, length, c);
+        if (length < 2) return JoiningStarts{};  // never: the characters are at or above U+0300
+        const unsigned char second = form[1];
+        const unsigned char third = length > 2 ? form[2] : 0x00;
+        const unsigned char third_high = length > 2 ? form[2] : 0xFF;  // a two-byte form: any third byte
+        int slot = 0;
+        while (slot < used && found.first[slot] != form[0]) ++slot;
+        if (slot == used) {
+          if (used == JoiningStarts::slots) return JoiningStarts{};
+          ++used;
+          found.first[slot] = form[0];
+          low[slot][0] = high[slot][0] = second;
+          low[slot][1] = third;
+          high[slot][1] = third_high;
+        }
+        low[slot][0] = std::min(low[slot][0], second);
+        high[slot][0] = std::max(high[slot][0], second);
+        low[slot][1] = std::min(low[slot][1], third);
+        high[slot][1] = std::max(high[slot][1], third_high);
+      }
+    }
+    if (used == 0) return JoiningStarts{};
+    for (int slot = 0; slot < JoiningStarts::slots; ++slot) {
+      const int from = slot < used ? slot : 0;
+      found.first[slot] = found.first[from];
+      found.second_low[slot] = low[from][0];
+      found.second_span[slot] = static_cast<unsigned char>(high[from][0] - low[from][0]);
+      found.third_low[slot] = low[from][1];
+      found.third_span[slot] = static_cast<unsigned char>(high[from][1] - low[from][1]);
+    }
+    found.usable = true;
+    return found;
+  }();
+  return starts;
+}
+
+// Whether a joining character starts at any of the positions [begin, end).
+// It is decoded as ICU's UTF-8 converter decodes it: a first byte never
+// belongs to a malformed sequence before it.
+bool joining_character_starts_in(const unsigned char* bytes, std::size_t size, std::size_t begin,
+                                 std::size_t end) {
+  const JoiningStarts& starts = joining_starts();
+  const USet* joining = gbk_joining_characters();
+  for (std::size_t i = begin; i < end; ++i) {
+    if (std::find(std::begin(starts.first), std::end(starts.first), bytes[i]) == std::end(starts.first))
+      continue;
+    std::size_t next = i;
+    UChar32 c;
+    U8_NEXT(bytes, next, size, c);
+    if (c >= 0 && uset_contains(joining, c)) return true;
+  }
+  return false;
+}
+
+// Output is produced into a small buffer that stays in cache and appended to
+// the result, which is reserved once from an estimate instead of being
+// allocated (and zero-filled) at the worst-case size.
+constexpr std::size_t chunk_units = 8192;
+constexpr std::size_t chunk_bytes = 32768;
+
+void make_room(std::string& out, std::size_t more) {
+  if (out.capacity() - out.size() < more) reserve_large(out, std::max(out.size() + more, 2 * out.capacity()));
+}
+
+void make_room(std::u16string& out, std::size_t more) {
+  if (out.capacity() - out.size() < more) out.reserve(std::max(out.size() + more, 2 * out.capacity()));
+}
+
+// Runs one ICU conversion call (ucnv_toUnicode or ucnv_fromUnicode) over the
+// whole input, a buffer-full at a time.
+template <typename Output, std::size_t chunk, typename Input, typename Convert>
+Output convert_all(std::basic_string_view<Input> input, std::size_t expected_size, Convert convert) {
+  Output output;
+  make_room(output, expected_size);
+  typename Output::value_type buffer[chunk];
+  const Input* source = input.data();
+  const Input* const source_end = input.data() + input.size();
+  for (;;) {
+    auto* target = buffer;
+    UErrorCode status = U_ZERO_ERROR;
+    convert(&target, buffer + chunk, &source, source_end, &status);
+    const auto written = static_cast<std::size_t>(target - buffer);
+    make_room(output, written);
+    output.append(buffer, written);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+  return output;
 }
 
 }  // namespace
@@ -53,63 +218,72 @@ UConverter* utf8_converter() {
   return converter.get();
 }
 
-namespace {
-
-// Runs one ICU conversion call (ucnv_toUnicode or ucnv_fromUnicode) over the
-// whole input, growing the output while ICU reports that it is full.
-template <typename Output, typename Input, typename Convert>
-Output convert_all(std::basic_string_view<Input> input, std::size_t first_guess, Convert convert) {
-  Output output(first_guess, {});
-  const Input* source = input.data();
-  const Input* const source_end = input.data() + input.size();
-  std::size_t written = 0;
-  for (;;) {
-    auto* target = output.data() + written;
-    UErrorCode status = U_ZERO_ERROR;
-    convert(&target, output.data() + output.size(), &source, source_end, &status);
-    written = static_cast<std::size_t>(target - output.data());
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    output.resize(output.size() * 2);
-  }
-  output.resize(written);
-  return output;
-}
-
-}  // namespace
-
 std::u16string decode_to_utf16(UConverter* converter, std::string_view bytes) {
   if (converter == nullptr || bytes.empty()) return {};
   ucnv_resetToUnicode(converter);
-  return convert_all<std::u16string>(bytes, bytes.size() + 8,
-                                     [converter](UChar** target, const UChar* target_end, const char** source,
-                                                 const char* source_end, UErrorCode* status) {
-                                       ucnv_toUnicode(converter, target, target_end, source, source_end,
-                                                      nullptr, true, status);
-                                     });
+  // At most one unit per byte for GBK and UTF-8.
+  return convert_all<std::u16string, chunk_units>(
+      bytes, bytes.size(),
+      [converter](UChar** target, const UChar* target_end, const char** source, const char* source_end,
+                  UErrorCode* status) {
+        ucnv_toUnicode(converter, target, target_end, source, source_end, nullptr, true, status);
+      });
 }
 
 std::string encode_from_utf16(UConverter* converter, std::u16string_view units) {
   if (converter == nullptr || units.empty()) return {};
   ucnv_resetFromUnicode(converter);
-  return convert_all<std::string>(
-      units, units.size() * static_cast<std::size_t>(ucnv_getMaxCharSize(converter)) + 8,
+  // One byte per ASCII unit and at most two per other unit for GBK, three for UTF-8.
+  std::size_t expected_size = units.size() + count_at_least(units, 0x80);
+  if (ucnv_getMaxCharSize(converter) >= 3) expected_size += count_at_least(units, 0x800);
+  return convert_all<std::string, chunk_bytes>(
+      units, expected_size,
       [converter](char** target, const char* target_end, const UChar** source, const UChar* source_end,
                   UErrorCode* status) {
         ucnv_fromUnicode(converter, target, target_end, source, source_end, nullptr, true, status);
       });
 }
 
+std::string convert_bytes(UConverter* to, UConverter* from, std::string_view bytes,
+                          std::size_t expected_size) {
+  if (to == nullptr || from == nullptr || bytes.empty()) return {};
+  std::string output;
+  make_room(output, expected_size);
+  char buffer[chunk_bytes];
+  UChar pivot[chunk_units];
+  UChar* pivot_source = pivot;
+  UChar* pivot_target = pivot;
+  const char* source = bytes.data();
+  const char* const source_end = bytes.data() + bytes.size();
+  // The pivot keeps what ICU has decoded but not yet encoded from one call to
+  // the next; only the first call resets the converters.
+  for (bool first = true;; first = false) {
+    char* target = buffer;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_convertEx(to, from, &target, buffer + chunk_bytes, &source, source_end, pivot, &pivot_source,
+                   &pivot_target, pivot + chunk_units, first, true, &status);
+    const auto written = static_cast<std::size_t>(target - buffer);
+    make_room(output, written);
+    output.append(buffer, written);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+  return output;
+}
+
 // Canonical composition limited to pairs whose result GBK holds. A full NFC pass
 // would also replace the CJK compatibility ideographs GBK contains by their
 // unified forms, so GBK text would not come back unchanged.
 void compose_for_gbk(std::u16string& units) {
-  bool may_hold_marks = false;
-  for (const char16_t unit : units) may_hold_marks |= unit >= 0x300;
-  if (!may_hold_marks) return;
+  char16_t highest = 0;
+  for (const char16_t unit : units) highest = std::max(highest, unit);
+  if (highest < 0x300) return;
+  if (units.size() <= INT32_MAX &&
+      uset_span(gbk_joining_characters(), units.data(), static_cast<int32_t>(units.size()),
+                USET_SPAN_NOT_CONTAINED) == static_cast<int32_t>(units.size()))
+    return;
 
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_FAILURE(status)) return;
+  const UNormalizer2* nfc = nfc_normalizer();
+  if (nfc == nullptr) return;
   const USet* gbk = gbk_characters();
 
   std::vector<UChar32> composed;
@@ -151,6 +325,56 @@ void compose_for_gbk(std::u16string& units) {
     }
   }
   units = std::move(result);
+}
+
+bool utf8_may_compose_for_gbk(std::string_view utf8) {
+  const JoiningStarts& starts = joining_starts();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  if (!starts.usable) {
+    return size > INT32_MAX ||
+           uset_spanUTF8(gbk_joining_characters(), utf8.data(), static_cast<int32_t>(size),
+                         USET_SPAN_NOT_CONTAINED) != static_cast<int32_t>(size);
+  }
+  // Most texts, ASCII ones for a start, hold no byte as high as those that
+  // begin a joining character.
+  unsigned char highest = 0;
+  for (std::size_t i = 0; i < size; ++i) highest = std::max(highest, bytes[i]);
+  if (highest < *std::min_element(std::begin(starts.first), std::end(starts.first))) return false;
+
+  // Blocks are tested for the three-byte patterns with vector code; only a
+  // block that matches one is decoded.
+  constexpr std::size_t block = 1024;
+  const std::size_t pattern_ends = size < 2 ? 0 : size - 2;  // the last starts that have three bytes
+  // Local copies: the text's bytes could alias the shared table as far as the
+  // compiler knows, which would keep it from vectorizing the loop.
+  unsigned char first[JoiningStarts::slots];
+  unsigned char second_low[JoiningStarts::slots];
+  unsigned char second_span[JoiningStarts::slots];
+  unsigned char third_low[JoiningStarts::slots];
+  unsigned char third_span[JoiningStarts::slots];
+  std::copy(std::begin(starts.first), std::end(starts.first), first);
+  std::copy(std::begin(starts.second_low), std::end(starts.second_low), second_low);
+  std::copy(std::begin(starts.second_span), std::end(starts.second_span), second_span);
+  std::copy(std::begin(starts.third_low), std::end(starts.third_low), third_low);
+  std::copy(std::begin(starts.third_span), std::end(starts.third_span), third_span);
+  for (std::size_t begin = 0; begin < pattern_ends; begin += block) {
+    const std::size_t end = std::min(pattern_ends, begin + block);
+    unsigned char match = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      const unsigned char a = bytes[i];
+      const unsigned char b = bytes[i + 1];
+      const unsigned char c = bytes[i + 2];
+      for (int slot = 0; slot < JoiningStarts::slots; ++slot) {
+        match |= (a == first[slot]) &
+                 (static_cast<unsigned char>(b - second_low[slot]) <= second_span[slot]) &
+                 (static_cast<unsigned char>(c - third_low[slot]) <= third_span[slot]);
+      }
+    }
+    if (match && joining_character_starts_in(bytes, size, begin, end)) return true;
+  }
+  // The last two bytes can still start a (possibly cut-off) character.
+  return joining_character_starts_in(bytes, size, pattern_ends, size);
 }
 
 std::string utf16_units_to_gbk(std::u16string units) {

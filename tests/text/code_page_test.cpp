@@ -2,8 +2,12 @@
 #include "text/code_page.h"
 
 #include <gtest/gtest.h>
+#include <unicode/unorm2.h>
 
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvel::text {
 namespace {
@@ -161,6 +165,201 @@ TEST(DecodeCharsetToGbk, UnknownOrMalformedNamesGiveNothing) {
     SCOPED_TRACE(charset);
     EXPECT_FALSE(decode_charset_to_gbk("abc", charset).has_value());
   }
+}
+
+struct ConversionCase {
+  const char* name;
+  Text (*convert)(std::string_view);
+  std::string input;
+  std::string expected;
+};
+
+TEST(GbkUtf8, InvalidAndUnmappableInput) {
+  const ConversionCase cases[] = {
+      {"lone lead byte at the end", gbk_to_utf8, "a\x81", "a\xEF\xBF\xBD"},
+      {"lone lead byte alone", gbk_to_utf8, "\xD6", "\xEF\xBF\xBD"},
+      {"lead byte before DEL", gbk_to_utf8, "\x81\x7F", "\xEF\xBF\xBD\x7F"},
+      {"lead byte before a digit", gbk_to_utf8, "\x81\x30\x81\x30",
+       "\xEF\xBF\xBD"
+       "0\xEF\xBF\xBD"
+       "0"},
+      {"ideographic space then lone lead", gbk_to_utf8, "\xA1\xA1\x81", "\xE3\x80\x80\xEF\xBF\xBD"},
+      {"0xFF", gbk_to_utf8, "\xFF\xFF", "\xEF\xA3\xB5\xEF\xA3\xB5"},
+      {"user-defined area", gbk_to_utf8, "\xFE\xFE\xA2\xE3", "\xEE\x93\x85\xEE\x9D\xAC"},
+      {"euro sign", gbk_to_utf8, "\x80", "\xE2\x82\xAC"},
+      {"first GBK-only character", gbk_to_utf8, "\x81\x40", "\xE4\xB8\x82"},
+
+      {"invalid byte", utf8_to_gbk,
+       "a\xFF"
+       "b",
+       "a?b"},
+      {"lone continuation bytes", utf8_to_gbk, "\x80\xBF\x80", "???"},
+      {"overlong slash", utf8_to_gbk, "\xC0\xAF", "??"},
+      {"overlong three bytes", utf8_to_gbk, "\xE0\x80\x80", "???"},
+      {"overlong four bytes", utf8_to_gbk, "\xF0\x80\x80\x80", "????"},
+      {"truncated at the end", utf8_to_gbk, "\xE4\xB8", "?"},
+      {"truncated before ASCII", utf8_to_gbk,
+       "\xE4\xB8"
+       "A",
+       "?A"},
+      {"truncated four bytes", utf8_to_gbk, "\xF0\x9F\x98", "?"},
+      {"lone lead surrogate", utf8_to_gbk, "\xED\xA0\x80", "???"},
+      {"lone trail surrogate", utf8_to_gbk, "\xED\xB0\x80", "???"},
+      {"surrogate pair encoded apart", utf8_to_gbk, "\xED\xA0\xBD\xED\xB8\x80", "??????"},
+      {"above U+10FFFF", utf8_to_gbk, "\xF4\x90\x80\x80", "????"},
+      {"five-byte form", utf8_to_gbk, "\xF8\x88\x80\x80\x80", "?????"},
+      {"bytes never in UTF-8", utf8_to_gbk, "\xF5\x80\xFE\xFF", "????"},
+      {"replacement character", utf8_to_gbk, "\xEF\xBF\xBD", "?"},
+      {"noncharacter", utf8_to_gbk, "\xEF\xBF\xBF", "?"},
+      {"emoji", utf8_to_gbk, "\xF0\x9F\x98\x80", "?"},
+      {"no-break space", utf8_to_gbk, "\xC2\xA0", "?"},
+      {"C1 control", utf8_to_gbk, "\xC2\x80", "?"},
+      {"byte-order marks are dropped", utf8_to_gbk,
+       "\xEF\xBB\xBF"
+       "a\xEF\xBB\xBF"
+       "b",
+       "ab"},
+      {"only a byte-order mark", utf8_to_gbk, "\xEF\xBB\xBF", ""},
+      {"zero-width space is dropped", utf8_to_gbk, "\xE2\x80\x8B", ""},
+      {"language tag is dropped", utf8_to_gbk, "\xF3\xA0\x80\x81", ""},
+      {"mark after an invalid byte", utf8_to_gbk, "e\xFF\xCC\x81", "e??"},
+      {"mark after a lone surrogate", utf8_to_gbk, "e\xED\xA0\x80\xCC\x81", "e????"},
+      {"mark cut off at the end", utf8_to_gbk, "e\xCC", "e?"},
+      {"mark with no base", utf8_to_gbk, "\xCC\x81", "?"},
+      {"byte-order mark before a character", utf8_to_gbk, "\xEF\xBB\xBF\xE4\xB8\xAD", "\xD6\xD0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.convert(c.input).str(), c.expected);
+  }
+}
+
+// Texts that mix the given pieces at random; long ones reach far past any
+// buffer the conversions use internally.
+class RandomPieces {
+ public:
+  std::string text(const std::vector<std::string>& pieces, std::size_t size) {
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::string result;
+    while (result.size() < size) result += pieces[pick(engine_)];
+    return result;
+  }
+
+ private:
+  std::mt19937 engine_{20240917};
+};
+
+const std::size_t random_text_sizes[] = {1, 7, 100, 5000, 70000, 300000};
+
+TEST(GbkUtf8, GbkToUtf8AgreesWithTheRouteThroughUtf16) {
+  const std::vector<std::string> pieces = {
+      "a",        " ",        "\xD6\xD0", "\xB9\xFA", "\xA8\xA6", "\x80",     "\xFF",     "\x81",
+      "\x81\x30", "\x81\x7F", "\xA1\xA1", "\xFE\xFE", "\xA6\xC1", "\xA7\xA1", "\x81\x40",
+  };
+  RandomPieces random;
+  for (const std::size_t size : random_text_sizes) {
+    for (int round = 0; round < 4; ++round) {
+      const std::string gbk = random.text(pieces, size);
+      SCOPED_TRACE(testing::Message() << size << " bytes, round " << round);
+      ASSERT_EQ(gbk_to_utf8(gbk).str(), utf16_to_multibyte(gbk_to_utf16(gbk), code_page_utf8).str());
+    }
+  }
+}
+
+TEST(GbkUtf8, Utf8ToGbkAgreesWithTheRouteThroughUtf16) {
+  const std::vector<std::string> plain = {
+      "a",
+      " ",
+      "\xE4\xB8\xAD",
+      "\xE2\x82\xAC",
+      "\xC3\xA9",
+      "\xD0\x81",
+      "\xE3\x81\x8C",
+      "\xE0\xB8\x81",
+      "\xF0\x9F\x98\x80",
+      "\xEF\xBB\xBF",
+      "\xE2\x80\x8B",
+      "\xEF\xBF\xBD",
+      "\xFF",
+      "\x80",
+      "\xE4\xB8",
+      "\xED\xA0\x80",
+      "\xC0\xAF",
+      "\xF4\x90\x80\x80",
+      "\xEF\xA4\xAC",
+      "\xCC\x83",
+      "\xE3\x82\x98",
+  };
+  // Combining marks (acute, diaeresis, macron, caron, the kana voicing mark)
+  // and bases they join.
+  std::vector<std::string> with_marks = plain;
+  for (const char* mark :
+       {"\xCC\x81", "\xCC\x88", "\xCC\x84", "\xCC\x8C", "\xE3\x82\x99", "e", "u", "\xE3\x81\x8B"})
+    with_marks.push_back(mark);
+  RandomPieces random;
+  for (const std::vector<std::string>* pieces : {&plain, &std::as_const(with_marks)}) {
+    for (const std::size_t size : random_text_sizes) {
+      for (int round = 0; round < 4; ++round) {
+        const std::string utf8 = random.text(*pieces, size);
+        SCOPED_TRACE(testing::Message()
+                     << (pieces == &plain ? "plain, " : "with marks, ") << size << " bytes, round " << round);
+        ASSERT_EQ(utf8_to_gbk(utf8).str(), utf16_to_gbk(multibyte_to_utf16(utf8)).str());
+      }
+    }
+  }
+  // One mark far into a long text, after everything else was plain.
+  const std::string late_mark = random.text(plain, 200000) + "e\xCC\x81";
+  EXPECT_EQ(utf8_to_gbk(late_mark).str(), utf16_to_gbk(multibyte_to_utf16(late_mark)).str());
+  EXPECT_TRUE(utf8_to_gbk(late_mark).str().ends_with("\xA8\xA6"));
+}
+
+TEST(GbkUtf8, Utf8ToGbkComposesAMarkAtAnyPlaceInALongText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"e\xCC\x81", "\xA8\xA6"},                 // e + acute
+      {"\xE3\x81\x8B\xE3\x82\x99", "\xA4\xAC"},  // ka + the kana voicing mark
+  };
+  for (const auto& [decomposed, composed] : cases) {
+    for (std::size_t before = 0; before < 2100; ++before) {
+      const std::size_t after = 2100 - before;
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(composed) << " after " << before << " bytes");
+      ASSERT_EQ(utf8_to_gbk(std::string(before, 'a') + decomposed + std::string(after, 'a')).str(),
+                std::string(before, 'a') + composed + std::string(after, 'a'));
+      ASSERT_EQ(utf8_to_gbk(std::string(before, 'a') + decomposed).str(),
+                std::string(before, 'a') + composed);
+    }
+  }
+}
+
+// Every GBK character that Unicode also spells as a base with marks (pinyin
+// letters, voiced kana, ...) comes out of its decomposed form unchanged, by
+// every conversion into GBK.
+TEST(ConversionsIntoGbk, ComposeEveryDecomposedGbkCharacter) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  int decomposable = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
+      const Bytes utf16 = gbk_to_utf16(character, true);
+      if (utf16.size() != 2 || utf16 == le(u"\uFFFD")) continue;
+      const char16_t unit[] = {static_cast<char16_t>(static_cast<unsigned char>(utf16[0]) |
+                                                     static_cast<unsigned char>(utf16[1]) << 8)};
+      char16_t decomposed[8];
+      status = U_ZERO_ERROR;
+      const int32_t length = unorm2_normalize(nfd, unit, 1, decomposed, 8, &status);
+      if (U_FAILURE(status) || length < 2) continue;  // unchanged, or a singleton
+      ++decomposable;
+      const std::u16string_view decomposed_units(decomposed, static_cast<std::size_t>(length));
+      const std::string utf8 = utf16_to_multibyte(le(decomposed_units), code_page_utf8).str();
+      SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
+      EXPECT_EQ(utf8_to_gbk(utf8).str(), character);
+      EXPECT_EQ(utf8_to_gbk("x" + utf8 + "x").str(), "x" + character + "x");
+      EXPECT_EQ(utf16_to_gbk(le(decomposed_units)).str(), character);
+      EXPECT_EQ(decode_charset_to_gbk(utf8, "utf-8")->str(), character);
+    }
+  }
+  EXPECT_GT(decomposable, 50);
 }
 
 }  // namespace
