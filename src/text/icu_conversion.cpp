@@ -88,89 +88,6 @@ const USet* gbk_joining_characters() {
   return set.get();
 }
 
-// How the UTF-8 forms of the joining characters begin: for each first byte,
-// the ranges their second and third bytes fall in. Scanning a text for these
-// three-byte patterns is cheap and rarely matches anything but a joining
-// character. Unused slots repeat the first.
-struct JoiningStarts {
-  static constexpr int slots = 4;
-  bool usable = false;  // false: more first bytes than slots, or none
-  unsigned char first[slots] = {};
-  unsigned char second_low[slots] = {};
-  unsigned char second_span[slots] = {};
-  unsigned char third_low[slots] = {};
-  unsigned char third_span[slots] = {};
-};
-
-const JoiningStarts& joining_starts() {
-  static const JoiningStarts starts = [] {
-    JoiningStarts found;
-    unsigned char low[JoiningStarts::slots][2];
-    unsigned char high[JoiningStarts::slots][2];
-    int used = 0;
-    const USet* joining = gbk_joining_characters();
-    for (int32_t item = 0, count = uset_getItemCount(joining); item < count; ++item) {
-      UChar32 first = 0;
-      UChar32 last = 0;
-      UErrorCode status = U_ZERO_ERROR;
-      if (uset_getItem(joining, item, &first, &last, nullptr, 0, &status) != 0) continue;
-      for (UChar32 c = first; c <= last; ++c) {
-        uint8_t form[U8_MAX_LENGTH];
-        int32_t length = 0;
-        U8_APPEND_UNSAFE(form, length, c);
-        if (length < 2) return JoiningStarts{};  // never: the characters are at or above U+0300
-        const unsigned char second = form[1];
-        const unsigned char third = length > 2 ? form[2] : 0x00;
-        const unsigned char third_high = length > 2 ? form[2] : 0xFF;  // a two-byte form: any third byte
-        int slot = 0;
-        while (slot < used && found.first[slot] != form[0]) ++slot;
-        if (slot == used) {
-          if (used == JoiningStarts::slots) return JoiningStarts{};
-          ++used;
-          found.first[slot] = form[0];
-          low[slot][0] = high[slot][0] = second;
-          low[slot][1] = third;
-          high[slot][1] = third_high;
-        }
-        low[slot][0] = std::min(low[slot][0], second);
-        high[slot][0] = std::max(high[slot][0], second);
-        low[slot][1] = std::min(low[slot][1], third);
-        high[slot][1] = std::max(high[slot][1], third_high);
-      }
-    }
-    if (used == 0) return JoiningStarts{};
-    for (int slot = 0; slot < JoiningStarts::slots; ++slot) {
-      const int from = slot < used ? slot : 0;
-      found.first[slot] = found.first[from];
-      found.second_low[slot] = low[from][0];
-      found.second_span[slot] = static_cast<unsigned char>(high[from][0] - low[from][0]);
-      found.third_low[slot] = low[from][1];
-      found.third_span[slot] = static_cast<unsigned char>(high[from][1] - low[from][1]);
-    }
-    found.usable = true;
-    return found;
-  }();
-  return starts;
-}
-
-// Whether a joining character starts at any of the positions [begin, end).
-// It is decoded as ICU's UTF-8 converter decodes it: a first byte never
-// belongs to a malformed sequence before it.
-bool joining_character_starts_in(const unsigned char* bytes, std::size_t size, std::size_t begin,
-                                 std::size_t end) {
-  const JoiningStarts& starts = joining_starts();
-  const USet* joining = gbk_joining_characters();
-  for (std::size_t i = begin; i < end; ++i) {
-    if (std::find(std::begin(starts.first), std::end(starts.first), bytes[i]) == std::end(starts.first))
-      continue;
-    std::size_t next = i;
-    UChar32 c;
-    U8_NEXT(bytes, next, size, c);
-    if (c >= 0 && uset_contains(joining, c)) return true;
-  }
-  return false;
-}
-
 // Output is produced into a small buffer that stays in cache and appended to
 // the result, which is reserved once from an estimate instead of being
 // allocated (and zero-filled) at the worst-case size.
@@ -328,53 +245,16 @@ void compose_for_gbk(std::u16string& units) {
 }
 
 bool utf8_may_compose_for_gbk(std::string_view utf8) {
-  const JoiningStarts& starts = joining_starts();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t size = utf8.size();
-  if (!starts.usable) {
-    return size > INT32_MAX ||
-           uset_spanUTF8(gbk_joining_characters(), utf8.data(), static_cast<int32_t>(size),
-                         USET_SPAN_NOT_CONTAINED) != static_cast<int32_t>(size);
-  }
-  // Most texts, ASCII ones for a start, hold no byte as high as those that
-  // begin a joining character.
+  // Joining characters lie at U+0300 and above, whose UTF-8 forms begin with
+  // 0xCC or higher; most texts hold no such byte, and this check is cheap.
   unsigned char highest = 0;
-  for (std::size_t i = 0; i < size; ++i) highest = std::max(highest, bytes[i]);
-  if (highest < *std::min_element(std::begin(starts.first), std::end(starts.first))) return false;
-
-  // Blocks are tested for the three-byte patterns with vector code; only a
-  // block that matches one is decoded.
-  constexpr std::size_t block = 1024;
-  const std::size_t pattern_ends = size < 2 ? 0 : size - 2;  // the last starts that have three bytes
-  // Local copies: the text's bytes could alias the shared table as far as the
-  // compiler knows, which would keep it from vectorizing the loop.
-  unsigned char first[JoiningStarts::slots];
-  unsigned char second_low[JoiningStarts::slots];
-  unsigned char second_span[JoiningStarts::slots];
-  unsigned char third_low[JoiningStarts::slots];
-  unsigned char third_span[JoiningStarts::slots];
-  std::copy(std::begin(starts.first), std::end(starts.first), first);
-  std::copy(std::begin(starts.second_low), std::end(starts.second_low), second_low);
-  std::copy(std::begin(starts.second_span), std::end(starts.second_span), second_span);
-  std::copy(std::begin(starts.third_low), std::end(starts.third_low), third_low);
-  std::copy(std::begin(starts.third_span), std::end(starts.third_span), third_span);
-  for (std::size_t begin = 0; begin < pattern_ends; begin += block) {
-    const std::size_t end = std::min(pattern_ends, begin + block);
-    unsigned char match = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-      const unsigned char a = bytes[i];
-      const unsigned char b = bytes[i + 1];
-      const unsigned char c = bytes[i + 2];
-      for (int slot = 0; slot < JoiningStarts::slots; ++slot) {
-        match |= (a == first[slot]) &
-                 (static_cast<unsigned char>(b - second_low[slot]) <= second_span[slot]) &
-                 (static_cast<unsigned char>(c - third_low[slot]) <= third_span[slot]);
-      }
-    }
-    if (match && joining_character_starts_in(bytes, size, begin, end)) return true;
-  }
-  // The last two bytes can still start a (possibly cut-off) character.
-  return joining_character_starts_in(bytes, size, pattern_ends, size);
+  for (const char c : utf8) highest = std::max(highest, static_cast<unsigned char>(c));
+  if (highest < 0xCC) return false;
+  // ICU's span stops at the first joining character; a text too long for its
+  // 32-bit lengths simply takes the composing path.
+  return utf8.size() > INT32_MAX ||
+         uset_spanUTF8(gbk_joining_characters(), utf8.data(), static_cast<int32_t>(utf8.size()),
+                       USET_SPAN_NOT_CONTAINED) != static_cast<int32_t>(utf8.size());
 }
 
 std::string utf16_units_to_gbk(std::u16string units) {
