@@ -1,10 +1,8 @@
 // Code-page conversions between GBK, UTF-8 and little-endian UTF-16 bytes.
 #include "text/code_page.h"
 
-#include <unicode/ucnv.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "text/icu_conversion.h"
 
@@ -66,10 +64,6 @@ bool is_plain_charset_name(std::string_view name) {
   return true;
 }
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-
 }  // namespace
 
 Text gbk_to_utf8(std::string_view gbk) {
@@ -115,10 +109,8 @@ Text utf16_to_gbk(std::string_view utf16) {
 
 std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_view charset) {
   if (!is_plain_charset_name(charset)) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  const std::unique_ptr<UConverter, ConverterCloser> converter(
-      ucnv_open(std::string(charset).c_str(), &status));
-  if (U_FAILURE(status) || !converter) return std::nullopt;
+  const detail::ConverterHandle converter = detail::open_converter(std::string(charset).c_str(), nullptr);
+  if (!converter) return std::nullopt;
   std::u16string units = decode_to_utf16(converter.get(), bytes);
   // The result ends at its first zero byte like every Text; nothing after it counts.
   units.resize(std::min(units.size(), units.find(u'\0')));

@@ -4,12 +4,9 @@
 #include <unicode/unorm2.h>
 #include <unicode/uset.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -17,12 +14,7 @@
 
 namespace quorvel::text::detail {
 
-namespace {
-
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
+void ConverterCloser::operator()(UConverter* converter) const { ucnv_close(converter); }
 
 ConverterHandle open_converter(const char* name, const char* substitute) {
   UErrorCode status = U_ZERO_ERROR;
@@ -31,6 +23,8 @@ ConverterHandle open_converter(const char* name, const char* substitute) {
   if (substitute) ucnv_setSubstChars(converter.get(), substitute, 1, &status);
   return converter;
 }
+
+namespace {
 
 struct UsetCloser {
   void operator()(USet* set) const { uset_close(set); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,6 +12,15 @@
 struct UConverter;
 
 namespace quorvel::text::detail {
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const;
+};
+using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Opens a converter by name, nothing when ICU does not know it; `substitute`
+// (one byte) replaces what the target cannot hold.
+ConverterHandle open_converter(const char* name, const char* substitute);
 
 // windows-936 (GBK with 0x80 as the euro sign); unmappable characters become "?".
 UConverter* gbk_converter();
