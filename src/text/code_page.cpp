@@ -1,7 +1,6 @@
 // Code-page conversions between GBK, UTF-8 and little-endian UTF-16 bytes.
 #include "text/code_page.h"
 
-
 #include <algorithm>
 
 #include "text/icu_conversion.h"
