@@ -2,16 +2,14 @@
 // with the long address, send it and show the short link from the reply.
 #pragma once
 
-#include <string_view>
-
 #include "catalogue/window_controls.h"
+#include "core/generation.h"
 
 namespace quorvel::app {
 
-void generate_short_link(catalogue::WindowControls& window);
-
-// Shows the member of the first reply key found, or the whole reply when the
-// reply holds none of the keys.
-void show_short_link(catalogue::WindowControls& window, std::string_view reply);
+// Reads the selected row and the long address, runs the generation and writes
+// what it shows into the result box; a row whose method is neither GET nor
+// POST changes nothing. The returned record says how the generation went.
+core::Generation generate_short_link(catalogue::WindowControls& window);
 
 }  // namespace quorvel::app

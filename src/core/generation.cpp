@@ -1,0 +1,96 @@
+#include "core/generation.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/generation_reply.h"
+#include "http/http_messages.h"
+#include "http/http_request.h"
+#include "text/code_page.h"
+#include "text/text_helpers.h"
+#include "text/text_primitives.h"
+#include "text/url_encoding.h"
+
+namespace quorvel::core {
+namespace {
+
+constexpr std::string_view url_placeholder = "$Url$";
+constexpr int post = 1;
+
+bool declares_utf8(std::string_view charset) { return text::compare_text(charset, "UTF-8", false) == 0; }
+
+// ICU writes "?" for every character GBK cannot hold, so the new question marks count them.
+int lost_in_conversion(std::string_view utf8, std::string_view gbk) {
+  return static_cast<int>(std::ranges::count(gbk, '?') - std::ranges::count(utf8, '?'));
+}
+
+// The three digits after "HTTP/1.1 "; 0 when there is no status line.
+int status_code_of(std::string_view raw_headers) {
+  const std::size_t space = raw_headers.find(' ');
+  if (space == std::string_view::npos) return 0;
+  int code = 0;
+  const std::string_view digits = raw_headers.substr(space + 1, 3);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+  return error == std::errc() && end == digits.data() + digits.size() ? code : 0;
+}
+
+int failure_code_of(const text::Text& message) {
+  for (int code = 700; code <= 713; ++code) {
+    if (code == 706) continue;
+    const auto failure = static_cast<http::HttpFailure>(code);
+    if (message == http::http_failure_message(failure)) return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool Generation::has_short_link() const {
+  if (!sent || failure_code != 0 || status_code < 200 || status_code > 299 || shown.empty()) return false;
+  return std::ranges::none_of(shown.view(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+EncodedAddress encode_address(std::string_view long_address, AddressForm form, std::string_view charset) {
+  if (declares_utf8(charset)) {
+    // A UTF-8 address goes out as it stands; a GBK one as its UTF-8 form.
+    return {text::url_encode(long_address, false, form == AddressForm::gbk), 0};
+  }
+  if (form == AddressForm::gbk) return {text::url_encode(long_address, false, false), 0};
+  const text::Text gbk = text::utf8_to_gbk(long_address);
+  return {text::url_encode(gbk, false, false), lost_in_conversion(long_address, gbk)};
+}
+
+Generation generate(const RequestDescription& request, std::string_view long_address,
+                    const GenerationOptions& options) {
+  Generation generation;
+  const EncodedAddress address = encode_address(long_address, options.address_form, request.charset);
+  generation.lost_characters = address.lost_characters;
+  const text::Text filled =
+      text::replace_pairs(request.data_template, std::nullopt, 0, false, url_placeholder, address.encoded);
+
+  http::HttpRequestOptions http_options;
+  if (text::compare_text(request.method, "POST", true) == 0) {
+    http_options.url = request.api_path;
+    http_options.method = post;
+    http_options.body_text = filled;
+  } else if (text::compare_text(request.method, "GET", true) == 0) {
+    http_options.url = text::concat_text({request.api_path, filled});
+  } else {
+    return generation;
+  }
+  http_options.proxy = options.proxy;
+  http_options.timeout_seconds = options.timeout_seconds;
+
+  http::HttpResponse response;
+  generation.sent = true;
+  generation.reply = http::http_request(http_options, response);
+  generation.message = response.message;
+  generation.failure_code = failure_code_of(response.message);
+  generation.status_code = status_code_of(response.raw_headers.view());
+  ReplyReading reading = read_reply(generation.reply);
+  generation.shown = std::move(reading.shown);
+  generation.reply_key = reading.key;
+  return generation;
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,55 @@
+// One generation: fill an interface's request with a long address, send it
+// and read the short link out of the reply. Front ends read their own
+// controls or arguments and hand the plain values in.
+#pragma once
+
+#include <string_view>
+
+#include "text/text.h"
+
+namespace quorvel::core {
+
+// The request of one interface row.
+struct RequestDescription {
+  text::Text method;         // exactly "GET" or "POST"; anything else sends nothing
+  text::Text data_template;  // "$Url$", in any letter case, marks where the encoded address goes
+  text::Text api_path;
+  text::Text charset;  // "UTF-8" in any letter case: the address is encoded from UTF-8; else from GBK
+};
+
+// How the caller holds the long address.
+enum class AddressForm { gbk, utf8 };
+
+struct GenerationOptions {
+  text::Text proxy;         // host:port; "" for a direct connection
+  int timeout_seconds = 0;  // below 1: the request function's default
+  AddressForm address_form = AddressForm::gbk;
+};
+
+// What one generation did.
+struct Generation {
+  bool sent = false;           // false: the method was neither GET nor POST and nothing happened
+  text::Text shown;            // what the result box shows
+  std::string_view reply_key;  // the reply key found first; "" when none occurs
+  text::Text message;          // the request's numbered failure message or status text ("200 OK")
+  int failure_code = 0;        // 700..713 when the request failed, else 0
+  int status_code = 0;         // from the status line; 0 when no response arrived
+  text::Text reply;
+  // Characters of the address the request's charset cannot hold; each went out as "?".
+  int lost_characters = 0;
+
+  // A short link to hand on: answered with a 2xx status and a one-word result.
+  bool has_short_link() const;
+};
+
+Generation generate(const RequestDescription& request, std::string_view long_address,
+                    const GenerationOptions& options = {});
+
+// The address percent-encoded for the request's charset.
+struct EncodedAddress {
+  text::Text encoded;
+  int lost_characters = 0;
+};
+EncodedAddress encode_address(std::string_view long_address, AddressForm form, std::string_view charset);
+
+}  // namespace quorvel::core

@@ -1,0 +1,21 @@
+// Reading the short link out of a shortening service's reply.
+#pragma once
+
+#include <string_view>
+
+#include "text/text.h"
+
+namespace quorvel::core {
+
+struct ReplyReading {
+  text::Text shown;      // exactly what the result box shows
+  std::string_view key;  // the reply key found first; "" when none occurs
+};
+
+// The top-level member of the first of six keys that occurs anywhere in the
+// reply, or the whole reply when none occurs.
+ReplyReading read_reply(std::string_view reply);
+
+inline text::Text short_link_from_reply(std::string_view reply) { return read_reply(reply).shown; }
+
+}  // namespace quorvel::core
