@@ -13,8 +13,10 @@
 #include <system_error>
 #include <thread>
 
+#include "app/busy_indicator.h"
 #include "app/desktop_link_opener.h"
 #include "app/qt_window_controls.h"
+#include "app/result_box_actions.h"
 #include "app/short_link_generation.h"
 #include "app/tip_window.h"
 #include "app/window_look.h"
@@ -138,10 +140,15 @@ void MainWindow::build_controls(QWidget& area) {
   short_link->setFocusPolicy(Qt::ClickFocus);  // selectable and copyable, but no Tab stop
   short_link->installEventFilter(this);
   result_box_ = short_link;
+  new ResultBoxActions(*short_link, *this);
 
   auto* generate =
       place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));
-  connect(generate, &QPushButton::clicked, this, [this] { generate_short_link(*controls_); });
+  auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
+  connect(generate, &QPushButton::clicked, this, [this, busy] {
+    const BusyIndicator::Scope waiting(*busy);
+    generate_short_link(*controls_);
+  });
 
   QTableWidget* list = add_interface_list(area);
   add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), "");

@@ -1,0 +1,28 @@
+#include "app/qr_code.h"
+
+#include <qrencode.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+namespace quorvel::app {
+
+QrCode encode_qr(std::string_view text) {
+  // The encoder reads a C string: a zero byte would cut the text short.
+  if (text.empty() || text.find('\0') != std::string_view::npos) return {{}, QrFailure::unencodable};
+  const std::string terminated(text);
+  errno = 0;
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+      QRcode_encodeString8bit(terminated.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
+  if (!code) return {{}, errno == ERANGE ? QrFailure::too_long : QrFailure::unencodable};
+
+  QrMatrix matrix;
+  matrix.width = code->width;
+  matrix.dark.reserve(static_cast<std::size_t>(code->width) * code->width);
+  // The least significant bit of each byte tells dark from light.
+  for (int i = 0; i < code->width * code->width; ++i) matrix.dark.push_back(code->data[i] & 1);
+  return {std::move(matrix), QrFailure::none};
+}
+
+}  // namespace quorvel::app

@@ -1,0 +1,71 @@
+#include "app/result_box_actions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "app/qr_window.h"
+
+namespace quorvel::app {
+
+bool is_web_address(const QString& text) {
+  return text.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+         text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
+ResultBoxActions::ResultBoxActions(QLineEdit& box, QWidget& window)
+    : QObject(&box),
+      box_(box),
+      window_(window),
+      copy_(new QAction(QString::fromUtf8("复制短链"), this)),
+      qr_code_(new QAction(QString::fromUtf8("二维码"), this)) {
+  copy_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  qr_code_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+  for (QAction* action : {copy_, qr_code_}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+  }
+  connect(copy_, &QAction::triggered, this, &ResultBoxActions::copy_link);
+  connect(qr_code_, &QAction::triggered, this, &ResultBoxActions::show_qr_code);
+  connect(&box, &QLineEdit::textChanged, this, &ResultBoxActions::follow_box_text);
+  follow_box_text();
+  box.installEventFilter(this);
+}
+
+void ResultBoxActions::follow_box_text() {
+  const bool link = is_web_address(box_.text());
+  copy_->setEnabled(link);
+  qr_code_->setEnabled(link);
+}
+
+std::unique_ptr<QMenu> ResultBoxActions::context_menu() {
+  std::unique_ptr<QMenu> menu(box_.createStandardContextMenu());
+  QAction* first_standard = menu->actions().value(0);
+  menu->insertAction(first_standard, copy_);
+  menu->insertAction(first_standard, qr_code_);
+  menu->insertSeparator(first_standard);
+  return menu;
+}
+
+void ResultBoxActions::copy_link() {
+  if (is_web_address(box_.text())) QGuiApplication::clipboard()->setText(box_.text());
+}
+
+QrWindow* ResultBoxActions::show_qr_code() {
+  if (!is_web_address(box_.text())) return nullptr;
+  auto* window = new QrWindow(box_.text(), &window_);
+  window->show();
+  return window;
+}
+
+bool ResultBoxActions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &box_ || event->type() != QEvent::ContextMenu) return false;
+  const std::unique_ptr<QMenu> menu = context_menu();
+  menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+  return true;
+}
+
+}  // namespace quorvel::app

@@ -1,0 +1,47 @@
+// What the result box offers beyond a plain edit box: copying its link in one
+// step and showing the link as a QR code, from the box's context menu and from
+// shortcuts anywhere in the main window. Both are enabled only while the box
+// holds a web address.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+
+namespace quorvel::app {
+
+class QrWindow;
+
+// True for text beginning with http:// or https://, in any letter case.
+bool is_web_address(const QString& text);
+
+class ResultBoxActions final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Adds the shortcuts to window and the entries to the context menu of box.
+  ResultBoxActions(QLineEdit& box, QWidget& window);
+
+  // The entries "复制短链" and "二维码" above Qt's standard ones.
+  std::unique_ptr<QMenu> context_menu();
+  // Copies the whole text of the box to the clipboard when it is a web address.
+  void copy_link();
+  // Opens a QR code window for the box's web address; null when there is none.
+  QrWindow* show_qr_code();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void follow_box_text();
+
+  QLineEdit& box_;
+  QWidget& window_;
+  QAction* copy_;
+  QAction* qr_code_;
+};
+
+}  // namespace quorvel::app
