@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "text/code_page.h"
+
 namespace quorvel::http {
 
 namespace {
@@ -16,8 +18,12 @@ using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 bool is_control_byte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// What a browser does with a space or a non-ASCII byte in a path or query.
-std::string percent_encode_loose_bytes(std::string_view part) {
+// What a browser does with a space or a non-ASCII character in a path or
+// query: the character's UTF-8 bytes, each as %XX. Invalid GBK bytes become
+// the characters the converter reads them as (U+FFFD or private-use ones).
+std::string percent_encode_loose_bytes(std::string_view gbk_part) {
+  const text::Text utf8 = text::gbk_to_utf8(gbk_part);
+  const std::string_view part = utf8.view();
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(part.size());

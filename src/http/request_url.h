@@ -10,8 +10,8 @@ namespace quorvel::http {
 // The URL the transfer asks for, or nothing when it cannot be split. Only
 // absolute http and https URLs split; control bytes make a URL unsplittable.
 // The target is "/" when the URL has no path (its query is then dropped);
-// credentials and the fragment are dropped; spaces and bytes of 0x80 and
-// above in the path and query are percent-encoded as they stand.
+// credentials and the fragment are dropped; spaces and non-ASCII characters
+// (GBK) in the path and query are sent as percent-encoded UTF-8.
 std::optional<std::string> split_request_url(std::string_view url);
 
 }  // namespace quorvel::http

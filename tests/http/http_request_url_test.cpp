@@ -21,8 +21,15 @@ TEST(RequestTarget, FollowsThePathAndQueryRules) {
       {"/p/q?x=1&y=2", "/p/q?x=1&y=2"},
       {"/p#frag", "/p"},  // the fragment never travels
       {"/a b?c d", "/a%20b?c%20d"},
-      {"/\xC4\xE3?q=\xBA\xC3", "/%C4%E3?q=%BA%C3"},  // GBK bytes encoded as they stand
-      {"/%41%2f", "/%41%2f"},                        // existing escapes kept
+      {"/\xC4\xE3?q=\xBA\xC3", "/%E4%BD%A0?q=%E5%A5%BD"},  // GBK characters as UTF-8
+      {"/plug/\xD6\xD0.json", "/plug/%E4%B8%AD.json"},
+      {"/%41%2f", "/%41%2f"},  // existing escapes kept
+      {"/%D6%D0\xD6\xD0", "/%D6%D0%E4%B8%AD"},
+      // Invalid GBK among Chinese: a byte no character starts with, a lead byte
+      // without its trail, and one at the very end.
+      {"/\xD6\xD0\xFF\xD6\xD0", "/%E4%B8%AD%EF%A3%B5%E4%B8%AD"},
+      {"/\xD6 \xD6\xD0", "/%EF%BF%BD%20%E4%B8%AD"},
+      {"/a?b=\xD6", "/a?b=%EF%BF%BD"},
   };
   for (const auto& c : cases) {
     LoopbackServer server(reply_with("done"));
