@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <mutex>
@@ -81,6 +82,10 @@ struct CurlExchange::State {
   Clock::time_point last_progress;
   curl_off_t bytes_sent = 0;
   curl_off_t bytes_received = 0;
+  bool follows_redirects = true;
+  std::optional<std::size_t> max_body_size;
+  std::optional<Clock::time_point> deadline;
+  std::optional<HttpFailure> limit_failure;
 
   ~State() {
     if (multi) curl_multi_cleanup(multi);
@@ -98,16 +103,45 @@ struct CurlExchange::State {
   }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<State*>(user);
+    const std::string_view line(data, size * count);
     try {
-      static_cast<State*>(user)->response.add_header_line({data, size * count});
-      return size * count;
+      state.response.add_header_line(line);
     } catch (const std::bad_alloc&) {
       return 0;
     }
+    if ((line == "\r\n" || line == "\n") && state.announces_body_over_limit()) {
+      state.limit_failure = HttpFailure::body_too_large;
+      return 0;  // before a byte of the body is read
+    }
+    return size * count;
+  }
+
+  long response_code() const {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+  }
+
+  // At the end of a header block: a body that will be kept announced larger
+  // than allowed. Interim replies have none; libcurl skips the body of a
+  // redirect it follows, and any other is counted as it arrives.
+  bool announces_body_over_limit() const {
+    if (!max_body_size || verb == "HEAD") return false;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced < 0 || static_cast<std::uint64_t>(announced) <= *max_body_size) return false;
+    const long code = response_code();
+    const bool may_be_followed = follows_redirects && code >= 300 && code < 400;
+    return code >= 200 && !may_be_followed;
   }
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& state = *static_cast<State*>(user);
+    if (state.max_body_size && size * count > *state.max_body_size - state.response.body_size()) {
+      state.limit_failure = HttpFailure::body_too_large;
+      return 0;
+    }
     curl_off_t expected = -1;
     curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     try {
@@ -118,15 +152,35 @@ struct CurlExchange::State {
     }
   }
 
+  // The URL of the request about to be made (a followed redirect's target
+  // once libcurl has taken it up).
+  bool current_url_is_plain_http() const {
+    const char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    return url && strncasecmp(url, "http://", 7) == 0;
+  }
+
+  // Before a new connection of the transfer is opened: never one for a
+  // redirect from https back to plain http.
+  static curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto& state = *static_cast<State*>(user);
+    if (state.secure_leg_seen && state.current_url_is_plain_http()) {
+      state.refused_redirect = true;
+      return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  }
+
   // Called for every request of the transfer, redirects included, once its
-  // connection stands and before anything is sent.
+  // connection stands and before anything is sent. A reused connection opens
+  // no socket, so the downgrade is refused here too.
   static int on_request_ready(void* user, char*, char*, int, int) {
     auto& state = *static_cast<State*>(user);
     const char* scheme = nullptr;
     curl_easy_getinfo(state.easy, CURLINFO_SCHEME, &scheme);
     const bool secure = scheme && strcasecmp(scheme, "https") == 0;
     if (state.secure_leg_seen && !secure) {
-      state.refused_redirect = true;  // never from https back to plain http
+      state.refused_redirect = true;
       return CURL_PREREQFUNC_ABORT;
     }
     state.secure_leg_seen = state.secure_leg_seen || secure;
@@ -172,6 +226,10 @@ struct CurlExchange::State {
     StopWaker waker([multi = multi] { curl_multi_wakeup(multi); });
     for (;;) {
       if (stop_requested()) return CURLE_ABORTED_BY_CALLBACK;
+      if (deadline && Clock::now() >= *deadline) {
+        limit_failure = HttpFailure::deadline_passed;
+        return CURLE_OPERATION_TIMEDOUT;
+      }
       note_progress();
       if (timed_out()) return CURLE_OPERATION_TIMEDOUT;
       int running = 0;
@@ -185,11 +243,16 @@ struct CurlExchange::State {
   // The stage a transfer ended in: connecting and sending, waiting for the
   // final response's headers, or reading its body.
   std::optional<HttpFailure> classify(CURLcode result) {
+    if (limit_failure) return limit_failure;
     long redirects = 0;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
     const bool final_headers_read = response.completed_responses() > redirects;
     if (result == CURLE_OK && final_headers_read) return std::nullopt;
-    if (refused_redirect || result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL)
+    // The redirect from https to plain http is not followed: its reply is the response.
+    if (refused_redirect ||
+        (result == CURLE_UNSUPPORTED_PROTOCOL && secure_leg_seen && current_url_is_plain_http()))
+      return std::nullopt;
+    if (result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL)
       return HttpFailure::no_response;
     if (final_headers_read) return HttpFailure::read;
     if (redirects > 0 || (request_started && result != CURLE_SEND_ERROR)) return HttpFailure::no_response;
@@ -213,14 +276,15 @@ bool CurlExchange::open_session(std::string_view proxy) {
   // The environment's proxy variables are never consulted: "" means direct.
   const std::string proxy_url = proxy.empty() ? "" : "http://" + std::string(proxy);
   bool ok = s.set(CURLOPT_PROXY, proxy_url.c_str()) && s.set(CURLOPT_NOPROXY, "") &&
-            s.set(CURLOPT_PROTOCOLS_STR, "http,https") && s.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+            s.set(CURLOPT_PROTOCOLS_STR, "http,https") &&
             s.set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) && s.set(CURLOPT_SSL_VERIFYPEER, 1L) &&
             s.set(CURLOPT_SSL_VERIFYHOST, 2L) && s.set(CURLOPT_UNRESTRICTED_AUTH, 0L) &&
             s.set(CURLOPT_NOSIGNAL, 1L) && s.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
             s.set(CURLOPT_HEADERFUNCTION, &State::on_header) && s.set(CURLOPT_HEADERDATA, &s) &&
             s.set(CURLOPT_WRITEFUNCTION, &State::on_body) && s.set(CURLOPT_WRITEDATA, &s) &&
             s.set(CURLOPT_BUFFERSIZE, receive_buffer_size) &&
-            s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) && s.set(CURLOPT_PREREQDATA, &s);
+            s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) && s.set(CURLOPT_PREREQDATA, &s) &&
+            s.set(CURLOPT_OPENSOCKETFUNCTION, &State::on_open_socket) && s.set(CURLOPT_OPENSOCKETDATA, &s);
   std::lock_guard lock(test_ca_file().mutex);
   if (!test_ca_file().path.empty()) ok = ok && s.set(CURLOPT_CAINFO, test_ca_file().path.c_str());
   return ok;
@@ -236,7 +300,11 @@ bool CurlExchange::set_timeout(std::int64_t milliseconds) {
 }
 
 bool CurlExchange::connect(const std::string& transfer_url) {
-  return state_->set(CURLOPT_URL, transfer_url.c_str());
+  // From an https start, libcurl refuses a plain http redirect target before
+  // any lookup or connection.
+  const bool secure = transfer_url.starts_with("https:");
+  return state_->set(CURLOPT_URL, transfer_url.c_str()) &&
+         state_->set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 }
 
 bool CurlExchange::open_request(int method) {
@@ -265,8 +333,15 @@ bool CurlExchange::set_cookie_engine(bool on) {
 }
 
 bool CurlExchange::set_redirects(bool follow) {
+  state_->follows_redirects = follow;
   return state_->set(CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L) &&
          state_->set(CURLOPT_MAXREDIRS, max_redirects);
+}
+
+void CurlExchange::limit_reply(std::optional<std::size_t> max_body_size,
+                               std::optional<Clock::time_point> deadline) {
+  state_->max_body_size = max_body_size;
+  state_->deadline = deadline;
 }
 
 bool CurlExchange::add_headers(std::string_view block) {

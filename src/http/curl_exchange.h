@@ -3,6 +3,7 @@
 // one of its options.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ class CurlExchange {
   bool set_cookie_engine(bool on);
   bool set_redirects(bool follow);
   bool add_headers(std::string_view block);
+  // A body larger than `max_body_size` (announced or received) and a transfer
+  // still running at `deadline` end the transfer with their own failure.
+  void limit_reply(std::optional<std::size_t> max_body_size,
+                   std::optional<std::chrono::steady_clock::time_point> deadline);
 
   // Sends the request with `body` (which must outlive the call) and reads the
   // whole reply: nothing on success, otherwise the failure of the stage the

@@ -24,6 +24,8 @@ constexpr std::pair<HttpFailure, std::string_view> utf8_messages[] = {
     {HttpFailure::send, "711 发送请求失败!"},
     {HttpFailure::no_response, "712 服务器未响应!"},
     {HttpFailure::read, "713 读取数据失败!"},
+    {HttpFailure::body_too_large, "714 返回数据超出大小限制!"},
+    {HttpFailure::deadline_passed, "715 请求超出总时限!"},
 };
 
 }  // namespace

@@ -19,6 +19,8 @@ enum class HttpFailure {
   send = 711,
   no_response = 712,
   read = 713,
+  body_too_large = 714,
+  deadline_passed = 715,
 };
 
 const text::Text& http_failure_message(HttpFailure failure);

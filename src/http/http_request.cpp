@@ -37,6 +37,7 @@ bool leaves_without_pumping(HttpFailure failure) {
 // Stages 1 to 13; the stage that failed, if any. A read failure leaves the
 // headers and partial body in the exchange.
 std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExchange& exchange) {
+  const auto started = std::chrono::steady_clock::now();
   if (!CurlExchange::library_usable()) return HttpFailure::platform_unusable;
   const auto url = split_request_url(options.url);
   if (!url) return HttpFailure::url_unsplittable;
@@ -56,6 +57,8 @@ std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExc
       assemble_request_headers(options.headers, options.cookies, options.method, options.add_default_headers,
                                options.normalize_header_names);
   if (!exchange.add_headers(block)) return HttpFailure::headers;
+  exchange.limit_reply(options.max_body_size,
+                       options.deadline ? std::optional(started + *options.deadline) : std::nullopt);
   const std::string_view body = options.body_bytes.empty() ? options.body_text.view() : options.body_bytes;
   return exchange.send_and_receive(body);
 }

@@ -1,6 +1,10 @@
 // The one network function: a complete HTTP or HTTPS exchange per call.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <optional>
+
 #include "text/text.h"
 
 namespace quorvel::http {
@@ -22,7 +26,16 @@ struct HttpRequestOptions {
   bool add_default_headers = true;
   text::Bytes body_bytes;  // sent instead of body_text when not empty
   bool normalize_header_names = true;
+  // Limits for replies from the other side; unset, a reply may be of any size and take any time.
+  std::optional<std::size_t> max_body_size;           // a larger body fails with 714
+  std::optional<std::chrono::milliseconds> deadline;  // the whole call; later fails with 715
 };
+
+// The limits the program's own requests use: a catalogue document or a
+// service reply is a few KiB, so these only stop a hostile or broken server.
+inline constexpr std::size_t catalogue_max_body_size = std::size_t{16} << 20;
+inline constexpr std::size_t generation_max_body_size = std::size_t{1} << 20;
+inline constexpr std::chrono::seconds request_deadline{60};
 
 // Each field is written only by the step that owns it and otherwise left as it was.
 struct HttpResponse {

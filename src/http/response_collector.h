@@ -21,6 +21,7 @@ class ResponseCollector {
   // Header blocks completed so far, interim (1xx) responses not counted.
   int completed_responses() const { return completed_responses_; }
   const std::string& header_block() const { return block_; }
+  std::size_t body_size() const { return body_.size(); }
   text::Bytes take_body() { return std::move(body_); }
 
  private:

@@ -1,12 +1,15 @@
 // How a request reaches its server: TLS verification, proxies (and never the
 // environment's), credentials, and the events pumped on the way.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "http/event_pump.h"
 #include "http/tls_test_seam.h"
 #include "http_test_helpers.h"
+#include "support/loopback_listener.h"
 #include "support/loopback_proxy.h"
 #include "support/loopback_server.h"
 #include "support/tls_identity.h"
@@ -14,6 +17,7 @@
 namespace quorvel::http {
 namespace {
 
+using testing::LoopbackListener;
 using testing::LoopbackProxy;
 using testing::TlsIdentity;
 
@@ -54,19 +58,45 @@ TEST(Tls, ATrustedCertificateWorks) {
   EXPECT_EQ(server.requests()[0].target, "/s?q=1");
 }
 
-TEST(Tls, NoRedirectFromHttpsBackToHttp) {
-  LoopbackServer plain(reply_with("downgraded"));
+// Counts the connections made to it and closes each at once.
+struct CountingListener {
+  std::atomic<int> connections{0};
+  LoopbackListener listener{[this](int fd, const std::atomic<bool>&) {
+    ++connections;
+    close(fd);
+  }};
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(listener.port()); }
+};
+
+// A redirect from https to plain http is not followed: its reply is the
+// response, and no connection is made to the target.
+TEST(Tls, ARedirectFromHttpsBackToHttpIsHandedBackUnfollowed) {
   TlsIdentity identity;
   TrustedCertificate trusted(identity);
+  CountingListener plain;
+  const std::string moved = "HTTP/1.1 302 Found\r\nLocation: " + plain.base_url() +
+                            "/there\r\nContent-Length: 5\r\nConnection: close\r\n\r\n";
   LoopbackServer secure(
-      [&](const RecordedRequest&) {
-        return ScriptedReply{http_reply(302, "Found", "", "Location: " + plain.base_url() + "/\r\n")};
+      [&](const RecordedRequest& request) {
+        if (request.target == "/secure-hop")
+          return ScriptedReply{http_reply(302, "Found", "", "Location: /start\r\n")};
+        return ScriptedReply{moved + "moved"};
       },
       identity);
-  const Exchange e = exchange(get(secure.base_url() + "/", 2));
-  EXPECT_EQ(readable(e.response.message), "712 服务器未响应!");
-  EXPECT_EQ(e.result, "");
-  EXPECT_TRUE(plain.requests().empty());
+  // Straight from an https start, and after an https-to-https hop; then from a
+  // plain start that went secure on the way.
+  LoopbackServer upgrade(
+      always({http_reply(301, "Moved", "", "Location: " + secure.base_url() + "/start\r\n")}));
+  for (const std::string& start :
+       {secure.base_url() + "/start", secure.base_url() + "/secure-hop", upgrade.base_url() + "/"}) {
+    SCOPED_TRACE(start);
+    const Exchange e = exchange(get(start, 2));
+    EXPECT_EQ(e.response.message, "302 Found");
+    EXPECT_EQ(e.response.location, plain.base_url() + "/there");
+    EXPECT_EQ(e.response.raw_headers, moved);
+    EXPECT_EQ(e.result, "");  // libcurl skips the body of a redirect it set out to follow
+  }
+  EXPECT_EQ(plain.connections, 0);
 }
 
 TEST(Proxy, PlainRequestsAreForwardedWithProxyCredentials) {
