@@ -1,0 +1,34 @@
+// The command line of quorvel-cli: a command word and its options, in any order.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quorvel::cli {
+
+enum class Command { help, version, list, shorten };
+
+struct Arguments {
+  Command command = Command::help;
+  std::optional<std::string> catalogue;  // LOCATION as given
+  std::optional<std::string> proxy;      // URL as given
+  int timeout_seconds = 0;               // 0: the request function's default
+  bool json = false;
+  std::optional<std::string> service;  // NAME or NUMBER
+  std::vector<std::string> addresses;  // empty: read standard input
+};
+
+struct UsageError {
+  std::string message;  // one line, without the program name
+};
+
+// The arguments after the program name.
+std::variant<Arguments, UsageError> parse_arguments(std::span<const char* const> arguments);
+
+std::string help_text();
+std::string version_text();
+
+}  // namespace quorvel::cli

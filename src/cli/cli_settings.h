@@ -1,0 +1,20 @@
+// What the run uses, from the flags: the catalogue location, the proxy and
+// the request options, each checked before anything is fetched.
+#pragma once
+
+#include <variant>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_catalogue.h"
+#include "core/generation.h"
+
+namespace quorvel::cli {
+
+struct RunSettings {
+  CatalogueChoice catalogue;
+  core::GenerationOptions generation;
+};
+
+std::variant<RunSettings, UsageError> resolve_settings(const Arguments& arguments);
+
+}  // namespace quorvel::cli

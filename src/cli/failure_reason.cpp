@@ -1,0 +1,70 @@
+#include "cli/failure_reason.h"
+
+#include <string_view>
+
+#include "cli/terminal_text.h"
+
+namespace quorvel::cli {
+namespace {
+
+// What the request function's numbered failures mean to someone at a terminal.
+std::string_view numbered_failure_text(int code) {
+  switch (code) {
+    case 700:
+      return "no HTTP support on this system";
+    case 701:
+      return "the interface's address is not an http or https address";
+    case 702:
+      return "could not open an HTTP session";
+    case 703:
+      return "could not set up the connection";
+    case 704:
+      return "could not set up the request";
+    case 705:
+      return "could not set the time-out";
+    case 707:
+      return "could not set the credentials";
+    case 708:
+      return "could not set the cookie handling";
+    case 709:
+      return "could not set the redirect handling";
+    case 710:
+      return "the request's header lines could not be sent";
+    case 711:
+      return "the request could not be sent (no connection, refused, or a TLS failure)";
+    case 712:
+      return "the service did not answer in time";
+    case 713:
+      return "the reply broke off";
+    default:
+      return "the request failed";
+  }
+}
+
+constexpr std::size_t longest_reply_shown = 120;
+
+}  // namespace
+
+std::string english_message(const core::Generation& generation) {
+  if (generation.failure_code != 0)
+    return std::to_string(generation.failure_code) + " " +
+           std::string(numbered_failure_text(generation.failure_code));
+  return terminal_text(generation.message);
+}
+
+std::string failure_reason(const core::Generation& generation) {
+  if (generation.has_short_link()) return {};
+  if (!generation.sent) return "the interface's method is neither GET nor POST, so nothing was sent";
+  if (generation.failure_code != 0 && generation.status_code == 0) return english_message(generation);
+  const std::string reply = quoted_input(terminal_text(generation.reply), longest_reply_shown);
+  if (generation.failure_code != 0) return english_message(generation) + "; reply so far " + reply;
+  if (generation.status_code < 200 || generation.status_code > 299)
+    return "the service answered " + english_message(generation) + ": " + reply;
+  if (!generation.reply_key.empty() && generation.shown.empty())
+    return "the reply names '" + std::string(generation.reply_key) +
+           "' but holds no short link under it: " + reply;
+  if (generation.shown.empty()) return "the reply is empty";
+  return "the reply is no short link: " + reply;
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,16 @@
+// Why a generation gave no short link, in one English line.
+#pragma once
+
+#include <string>
+
+#include "core/generation.h"
+
+namespace quorvel::cli {
+
+// "" when the generation gave a short link.
+std::string failure_reason(const core::Generation& generation);
+
+// The request's message in English: the status text, or what a numbered failure means.
+std::string english_message(const core::Generation& generation);
+
+}  // namespace quorvel::cli

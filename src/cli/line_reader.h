@@ -1,0 +1,29 @@
+// Lines from a descriptor (standard input), one at a time, without a limit on
+// their length; a wait for input ends when the run is interrupted.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quorvel::cli {
+
+class LineReader {
+ public:
+  // wake: a descriptor that becomes readable when reading should stop; -1 for none.
+  LineReader(int descriptor, int wake);
+
+  // The next line without its line feed (a last line may lack one); nothing
+  // at the end of input, after a read error, or once woken.
+  std::optional<std::string> next_line();
+
+ private:
+  bool fill();
+
+  int descriptor_;
+  int wake_;
+  std::string buffer_;
+  std::size_t start_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace quorvel::cli

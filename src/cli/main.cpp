@@ -1,0 +1,94 @@
+// quorvel-cli: the catalogue and the generation of Quorvel from a terminal or a script.
+#include <signal.h>
+#include <unistd.h>
+
+#include <span>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_catalogue.h"
+#include "cli/cli_settings.h"
+#include "cli/interruption.h"
+#include "cli/line_reader.h"
+#include "cli/list_output.h"
+#include "cli/service_choice.h"
+#include "cli/shorten_batch.h"
+#include "cli/standard_streams.h"
+
+namespace {
+
+using namespace quorvel::cli;
+
+constexpr int usage_status = 2;
+constexpr int no_catalogue_status = 3;
+
+int usage_error(StandardError& errors, const UsageError& error) {
+  errors.report(error.message + "; try quorvel-cli --help");
+  return usage_status;
+}
+
+int list_interfaces(const Arguments& arguments, const LoadedCatalogue& catalogue, StandardOutput& output) {
+  if (arguments.json) return output.write_line(interface_json(catalogue.interfaces)) ? 0 : 1;
+  for (const std::string& line : interface_lines(catalogue.interfaces)) {
+    if (!output.write_line(line)) return 1;
+  }
+  return 0;
+}
+
+int shorten(const Arguments& arguments, const RunSettings& settings, const LoadedCatalogue& catalogue,
+            StandardOutput& output, StandardError& errors) {
+  const auto service = choose_service(catalogue.interfaces, arguments.service);
+  if (const auto* error = std::get_if<UsageError>(&service)) return usage_error(errors, *error);
+
+  Batch batch;
+  batch.service = std::get<const InterfaceEntry*>(service);
+  batch.options = settings.generation;
+  batch.json = arguments.json;
+  LineReader input(STDIN_FILENO, interruption_descriptor());
+  std::size_t next = 0;
+  if (arguments.addresses.empty()) {
+    batch.skip_blank = true;
+    batch.next_address = [&input] { return input.next_line(); };
+  } else {
+    batch.total = arguments.addresses.size();
+    batch.next_address = [&]() -> std::optional<std::string> {
+      if (next == arguments.addresses.size()) return std::nullopt;
+      return arguments.addresses[next++];
+    };
+  }
+  return run_batch(batch, output, errors);
+}
+
+int run(std::span<const char* const> argument_list) {
+  StandardError errors;
+  StandardOutput output(errors);
+  const auto parsed = parse_arguments(argument_list);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return usage_error(errors, *error);
+  const Arguments& arguments = std::get<Arguments>(parsed);
+  if (arguments.command == Command::help) return output.write_line(help_text()) ? 0 : 1;
+  if (arguments.command == Command::version) return output.write_line(version_text()) ? 0 : 1;
+
+  const auto resolved = resolve_settings(arguments);
+  if (const auto* error = std::get_if<UsageError>(&resolved)) return usage_error(errors, *error);
+  const RunSettings& settings = std::get<RunSettings>(resolved);
+
+  const LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
+  if (interrupted()) return interrupted_exit_status;
+  if (!catalogue.failure.empty()) {
+    errors.report(catalogue.failure);
+    return no_catalogue_status;
+  }
+  if (arguments.command == Command::list) {
+    errors.report(catalogue.source);
+    return list_interfaces(arguments, catalogue, output);
+  }
+  return shorten(arguments, settings, catalogue, output, errors);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  watch_for_interruption();
+  // A closed pipe shows as a failed write, which ends the run quietly.
+  signal(SIGPIPE, SIG_IGN);
+  return run(std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0));
+}

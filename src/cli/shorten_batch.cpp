@@ -1,0 +1,101 @@
+#include "cli/shorten_batch.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/failure_reason.h"
+#include "cli/interruption.h"
+#include "cli/json_text.h"
+#include "cli/service_choice.h"
+#include "cli/terminal_text.h"
+
+namespace quorvel::cli {
+namespace {
+
+std::string_view trimmed(std::string_view address) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const std::size_t first = address.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return address.substr(first, address.find_last_not_of(blanks) - first + 1);
+}
+
+struct Outcome {
+  std::optional<core::Generation> generation;  // absent when nothing was sent
+  std::string failure;                         // "" when a short link came back
+};
+
+// Refuses what would go out changed: malformed UTF-8, or characters the
+// interface's charset cannot carry, which would make a link to another address.
+std::string unsendable(std::string_view address, const InterfaceEntry& service) {
+  if (address.empty()) return "an empty address";
+  if (!is_valid_utf8(address)) return "the address is not valid UTF-8; nothing was sent";
+  const core::EncodedAddress encoded =
+      core::encode_address(address, core::AddressForm::utf8, service.charset.view());
+  if (encoded.lost_characters == 0) return {};
+  return "the address holds " + std::to_string(encoded.lost_characters) +
+         " character(s) that GBK cannot hold, and interface " + service_label(service) +
+         " does not declare UTF-8; nothing was sent";
+}
+
+Outcome shorten_one(std::string_view address, const Batch& batch) {
+  if (std::string refused = unsendable(address, *batch.service); !refused.empty())
+    return {std::nullopt, refused};
+  const InterfaceEntry& service = *batch.service;
+  core::Generation generation =
+      core::generate({service.method(), service.data_template(), service.api_path(), service.charset},
+                     address, batch.options);
+  std::string failure = failure_reason(generation);
+  return {std::move(generation), std::move(failure)};
+}
+
+std::string json_record(std::string_view address, const InterfaceEntry& service, const Outcome& outcome) {
+  nlohmann::ordered_json record = {{"address", std::string(address)}, {"service", json_text(service.name())}};
+  const core::Generation* generation = outcome.generation ? &*outcome.generation : nullptr;
+  record["short_link"] = outcome.failure.empty() ? json_text(generation->shown) : nullptr;
+  record["status"] = generation && generation->status_code != 0
+                         ? nlohmann::ordered_json(generation->status_code)
+                         : nlohmann::ordered_json(nullptr);
+  record["message"] = generation ? english_message(*generation) : "";
+  record["error"] =
+      outcome.failure.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(outcome.failure);
+  return json_line(record);
+}
+
+std::string progress_text(std::size_t done, const std::optional<std::size_t>& total) {
+  if (total) return "shortening " + std::to_string(done + 1) + " of " + std::to_string(*total);
+  return "shortening address " + std::to_string(done + 1);
+}
+
+}  // namespace
+
+int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors) {
+  bool all_shortened = true;
+  std::size_t done = 0;
+  while (!interrupted()) {
+    const std::optional<std::string> given = batch.next_address();
+    if (!given || interrupted()) break;
+    const std::string_view address = trimmed(*given);
+    if (address.empty() && batch.skip_blank) continue;
+    if (output.reader_gone()) return 1;
+
+    errors.progress(progress_text(done, batch.total));
+    const Outcome outcome = shorten_one(address, batch);
+    ++done;
+    if (interrupted()) break;
+    if (!outcome.failure.empty()) {
+      all_shortened = false;
+      errors.report(quoted_input(address) + ": " + outcome.failure);
+    }
+    bool written = true;
+    if (batch.json) {
+      written = output.write_line(json_record(address, *batch.service, outcome));
+    } else if (outcome.failure.empty()) {
+      written = output.write_line(terminal_text(outcome.generation->shown));
+    }
+    if (!written) return 1;
+  }
+  errors.clear_progress();
+  if (interrupted()) return interrupted_exit_status;
+  return all_shortened ? 0 : 1;
+}
+
+}  // namespace quorvel::cli

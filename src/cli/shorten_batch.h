@@ -1,0 +1,28 @@
+// quorvel-cli shorten: every address through one interface, one result per address.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/row_collector.h"
+#include "cli/standard_streams.h"
+#include "core/generation.h"
+
+namespace quorvel::cli {
+
+struct Batch {
+  const InterfaceEntry* service = nullptr;
+  core::GenerationOptions options;  // the addresses are UTF-8
+  bool json = false;
+  // The next address as given (UTF-8); nothing at the end.
+  std::function<std::optional<std::string>()> next_address;
+  std::optional<std::size_t> total;  // known when the addresses are arguments
+  bool skip_blank = false;           // lines of standard input; an empty argument is an error
+};
+
+// Prints a short link per address (or a JSON object with --json), the reason
+// for each address without one on standard error; returns the exit status.
+int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors);
+
+}  // namespace quorvel::cli

@@ -1,0 +1,52 @@
+// Standard output and standard error as quorvel-cli uses them: whole lines,
+// write errors noticed, a closed pipe ending the run quietly, and one
+// progress line on standard error when it is a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::cli {
+
+class StandardError;
+
+class StandardOutput {
+ public:
+  explicit StandardOutput(StandardError& errors, int descriptor = 1)
+      : errors_(errors), descriptor_(descriptor) {}
+
+  // Writes the line and a line feed; false once the output is gone (a closed
+  // pipe ends quietly, any other failure is reported once).
+  bool write_line(std::string_view line);
+  bool failed() const { return failed_; }
+  // The reading end of a pipe has closed, so nothing written would arrive.
+  bool reader_gone() const;
+
+ private:
+  StandardError& errors_;
+  int descriptor_;
+  bool failed_ = false;
+};
+
+class StandardError {
+ public:
+  explicit StandardError(int descriptor = 2);
+
+  // "quorvel-cli: " + message, on a line of its own.
+  void report(std::string_view message);
+  // Replaces the progress line; nothing unless standard error is a terminal.
+  void progress(std::string_view text);
+  void clear_progress();
+
+ private:
+  void write_all(std::string_view bytes);
+
+  int descriptor_;
+  bool is_terminal_;
+  bool progress_shown_ = false;
+};
+
+// Writes every byte unless the descriptor fails; EINTR and short writes are retried.
+bool write_fully(int descriptor, std::string_view bytes, int* error_number);
+
+}  // namespace quorvel::cli

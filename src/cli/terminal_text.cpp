@@ -1,0 +1,47 @@
+#include "cli/terminal_text.h"
+
+#include "text/code_page.h"
+
+namespace quorvel::cli {
+namespace {
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// C0 controls, DEL, and the C1 controls (U+0080..U+009F, C2 80..C2 9F in UTF-8).
+std::string without_controls(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '?';
+    } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F &&
+               is_continuation(static_cast<unsigned char>(utf8[i + 1]))) {
+      shown += '?';
+      ++i;
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string terminal_text(std::string_view gbk) { return without_controls(text::gbk_to_utf8(gbk).view()); }
+
+std::string quoted_input(std::string_view utf8, std::size_t longest) {
+  if (utf8.size() <= longest) return "'" + without_controls(utf8) + "'";
+  std::size_t cut = longest;
+  while (cut > 0 && is_continuation(static_cast<unsigned char>(utf8[cut]))) --cut;
+  return "'" + without_controls(utf8.substr(0, cut)) + "...' (" + std::to_string(utf8.size()) + " bytes)";
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  // A round trip through UTF-16 replaces every malformed sequence, so only
+  // well-formed input comes back unchanged.
+  const text::Bytes utf16 = text::multibyte_to_utf16(bytes, text::code_page_utf8);
+  return text::utf16_to_multibyte(utf16, text::code_page_utf8).view() == bytes;
+}
+
+}  // namespace quorvel::cli

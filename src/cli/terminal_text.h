@@ -1,0 +1,20 @@
+// Text between the terminal (UTF-8) and the text model (GBK).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::cli {
+
+// GBK from the catalogue or a service, as UTF-8 that cannot steer the
+// terminal: control characters become "?".
+std::string terminal_text(std::string_view gbk);
+
+// UTF-8 given by the user, shortened for a one-line message and with control
+// characters shown as "?".
+std::string quoted_input(std::string_view utf8, std::size_t longest = 80);
+
+// Whether the bytes are well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+}  // namespace quorvel::cli
