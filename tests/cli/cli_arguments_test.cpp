@@ -1,0 +1,51 @@
+#include "cli/cli_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel::cli {
+namespace {
+
+Arguments parsed(std::vector<const char*> arguments) {
+  auto result = parse_arguments(arguments);
+  if (auto* error = std::get_if<UsageError>(&result)) ADD_FAILURE() << error->message;
+  return std::get_if<Arguments>(&result) ? std::get<Arguments>(result) : Arguments{};
+}
+
+TEST(Arguments, OptionsMayStandBeforeOrAfterTheCommand) {
+  const Arguments a = parsed({"--json", "shorten", "--service", "is.gd", "u1", "--timeout=5", "u2",
+                              "--catalogue=https://h/c/", "--proxy", "http://p:1"});
+  EXPECT_EQ(a.command, Command::shorten);
+  EXPECT_TRUE(a.json);
+  EXPECT_EQ(a.service, "is.gd");
+  EXPECT_EQ(a.timeout_seconds, 5);
+  EXPECT_EQ(a.catalogue, "https://h/c/");
+  EXPECT_EQ(a.proxy, "http://p:1");
+  EXPECT_EQ(a.addresses, (std::vector<std::string>{"u1", "u2"}));
+}
+
+TEST(Arguments, DoubleDashEndsTheOptions) {
+  const Arguments a = parsed({"shorten", "--", "--json", "-", "list"});
+  EXPECT_FALSE(a.json);
+  EXPECT_EQ(a.addresses, (std::vector<std::string>{"--json", "-", "list"}));
+}
+
+TEST(Arguments, LaterValueWins) {
+  EXPECT_EQ(parsed({"shorten", "--service", "a", "--service=b"}).service, "b");
+}
+
+TEST(Arguments, HelpAndVersionWinOverEverythingElse) {
+  EXPECT_EQ(parsed({"shorten", "x", "-h"}).command, Command::help);
+  EXPECT_EQ(parsed({"--version", "list"}).command, Command::version);
+  EXPECT_EQ(parsed({"--help", "--version"}).command, Command::help);
+}
+
+TEST(Arguments, FlagWithAValueIsAnError) {
+  EXPECT_TRUE(
+      std::holds_alternative<UsageError>(parse_arguments(std::vector<const char*>{"list", "--json=yes"})));
+}
+
+}  // namespace
+}  // namespace quorvel::cli

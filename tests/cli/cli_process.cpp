@@ -1,0 +1,131 @@
+#include "cli/cli_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace quorvel::cli::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::size_t nth_line_end(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+  return end;
+}
+
+// Standard input from an unlinked temporary file, so a large input never blocks the test.
+int input_file(const std::string& input) {
+  char name[] = "/tmp/quorvel-cli-input-XXXXXX";
+  const int descriptor = ::mkstemp(name);
+  if (descriptor < 0) throw std::runtime_error("mkstemp failed");
+  ::unlink(name);
+  if (::write(descriptor, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+    throw std::runtime_error("writing the input failed");
+  ::lseek(descriptor, 0, SEEK_SET);
+  return descriptor;
+}
+
+}  // namespace
+
+std::vector<std::string> CliResult::out_lines() const { return lines_of(out); }
+std::vector<std::string> CliResult::err_lines() const { return lines_of(err); }
+
+CliResult run_cli(const CliRun& run) {
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+  int held_input = -1;
+  int input = -1;
+  if (run.hold_input_open) {
+    int input_pipe[2];
+    if (::pipe2(input_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::write(input_pipe[1], run.input.data(), run.input.size()) != static_cast<ssize_t>(run.input.size()))
+      throw std::runtime_error("writing the input failed");
+    input = input_pipe[0];
+    held_input = input_pipe[1];
+  } else {
+    input = input_file(run.input);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
+  std::vector<std::string> argument_copies{QUORVEL_CLI_BINARY};
+  argument_copies.insert(argument_copies.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : argument_copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, QUORVEL_CLI_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(input);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  if (spawned != 0) throw std::runtime_error("posix_spawn failed");
+
+  CliResult result;
+  const Clock::time_point start = Clock::now();
+  std::optional<Clock::time_point> interrupted_at;
+  int out = out_pipe[0];
+  int err = err_pipe[0];
+  while (out >= 0 || err >= 0) {
+    if (run.interrupt_after && !interrupted_at && Clock::now() - start >= *run.interrupt_after) {
+      ::kill(child, SIGINT);
+      interrupted_at = Clock::now();
+    }
+    pollfd waits[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    if (::poll(waits, 2, 10) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (waits[i].revents == 0) continue;
+      int& descriptor = i == 0 ? out : err;
+      std::string& text = i == 0 ? result.out : result.err;
+      char buffer[65536];
+      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+      if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+      const bool enough =
+          i == 0 && run.read_lines_then_close && std::ranges::count(text, '\n') >= *run.read_lines_then_close;
+      if (got <= 0 || enough) {
+        if (enough) text.resize(nth_line_end(text, *run.read_lines_then_close));
+        ::close(descriptor);
+        descriptor = -1;
+      }
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (held_input >= 0) ::close(held_input);
+  if (interrupted_at)
+    result.after_interrupt =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *interrupted_at);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace quorvel::cli::testing

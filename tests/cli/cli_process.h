@@ -1,0 +1,33 @@
+// Runs the built quorvel-cli as a child process, for what only a whole
+// process shows: exit statuses, standard streams, signals.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel::cli::testing {
+
+struct CliRun {
+  std::vector<std::string> arguments;
+  std::string input;             // standard input; closed at its end
+  bool hold_input_open = false;  // a small input through a pipe that stays open until the end
+  // Close our end of standard output after this many lines, like `| head -N`.
+  std::optional<int> read_lines_then_close;
+  // Send SIGINT this long after the start.
+  std::optional<std::chrono::milliseconds> interrupt_after;
+};
+
+struct CliResult {
+  int exit_status = -1;  // 128 + N when a signal N ended the process
+  std::string out;
+  std::string err;
+  std::chrono::milliseconds after_interrupt{0};  // from SIGINT to the end
+  std::vector<std::string> out_lines() const;
+  std::vector<std::string> err_lines() const;
+};
+
+CliResult run_cli(const CliRun& run);
+
+}  // namespace quorvel::cli::testing

@@ -1,0 +1,312 @@
+// quorvel-cli as scripts run it: a child process against a loopback catalogue
+// and loopback services, judged by its exit status and standard streams.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_process.h"
+#include "cli/served_catalogue.h"
+#include "support/loopback_proxy.h"
+
+namespace quorvel::cli::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using quorvel::testing::LoopbackServer;
+using quorvel::testing::RecordedRequest;
+using quorvel::testing::ScriptedReply;
+using ::testing::HasSubstr;
+
+std::string link_for(std::string_view sent_bytes) { return short_link_prefix + percent_encoded(sent_bytes); }
+
+// A service that never answers and keeps the connection open.
+LoopbackServer silent_service() {
+  return LoopbackServer([](const RecordedRequest&) {
+    ScriptedReply silence;
+    silence.keep_open_after = true;
+    return silence;
+  });
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  CliResult cli(std::vector<std::string> arguments, std::string input = "") {
+    arguments.insert(arguments.begin(), {"--catalogue", catalogue.location()});
+    return run_cli({arguments, std::move(input)});
+  }
+
+  EchoingService service;
+  LoopbackServer silent = silent_service();
+  ServedCatalogue catalogue{{
+      {"Getter", "GET", "$Url$", service.address("/s?u="), ""},
+      {"Poster", "POST", "url=$Url$", service.address("/p"), ""},
+      {"Getter Two", "GET", "$Url$", service.address("/s?u="), ""},
+      {"Silent", "GET", "$Url$", silent.base_url() + "/s?u=", ""},
+  }};
+};
+
+TEST_F(Cli, ListPrintsOneInterfacePerLineAndTheSourceOnStandardError) {
+  const CliResult result = cli({"list"});
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out_lines(),
+            (std::vector<std::string>{"1\tGetter\tGET\tauthor 1\t1", "2\tPoster\tPOST\tauthor 2\t2",
+                                      "3\tGetter Two\tGET\tauthor 3\t3", "4\tSilent\tGET\tauthor 4\t4"}));
+  EXPECT_THAT(result.err, HasSubstr(catalogue.location()));
+}
+
+TEST_F(Cli, ListAsJsonParsesBack) {
+  const CliResult result = cli({"list", "--json"});
+
+  ASSERT_EQ(result.exit_status, 0);
+  const auto list = nlohmann::json::parse(result.out);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[1]["number"], 2);
+  EXPECT_EQ(list[1]["name"], "Poster");
+  EXPECT_EQ(list[1]["method"], "POST");
+  EXPECT_EQ(list[1]["api_path"], service.address("/p"));
+  EXPECT_EQ(list[1]["data"], "url=$Url$");
+}
+
+struct ShortenCase {
+  const char* name;
+  std::vector<std::string> service;  // --service arguments, if any
+  const char* sent_method;
+};
+
+class CliShorten : public Cli, public ::testing::WithParamInterface<ShortenCase> {};
+
+TEST_P(CliShorten, PrintsOneLinkPerAddressInOrder) {
+  std::vector<std::string> arguments{"shorten"};
+  arguments.insert(arguments.end(), GetParam().service.begin(), GetParam().service.end());
+  arguments.insert(arguments.end(), {"http://a/1", "http://b/2"});
+
+  const CliResult result = cli(arguments);
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out_lines(), (std::vector<std::string>{link_for("http://a/1"), link_for("http://b/2")}));
+  ASSERT_EQ(service.requests().size(), 2u);
+  EXPECT_EQ(service.requests()[0].method, GetParam().sent_method);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliShorten,
+                         ::testing::Values(ShortenCase{"FirstInterfaceWithoutService", {}, "GET"},
+                                           ShortenCase{"ByNumber", {"--service", "2"}, "POST"},
+                                           ShortenCase{"ByNameInAnyCase", {"--service=pOSTER"}, "POST"},
+                                           ShortenCase{"ByTheStartOfOneName", {"--service", "post"}, "POST"},
+                                           ShortenCase{
+                                               "WholeNameBeatsLongerNames", {"--service", "getter"}, "GET"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, ChineseAddressGoesOutAsGbkBytes) {
+  // 例 is C0FD and 中 D6D0 in GBK.
+  const CliResult result = cli({"shorten", "http://例.cn/中"});
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://\xC0\xFD.cn/\xD6\xD0")});
+}
+
+TEST_F(Cli, StandardInputBatchWithOneFailureStillPrintsTheOthers) {
+  const CliResult result =
+      cli({"shorten", "--service", "Poster"}, "http://a/1\n\n   \nhttp://fail\r\n  http://b/2  \nhttp://c/3");
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out_lines(), (std::vector<std::string>{link_for("http://a/1"), link_for("http://b/2"),
+                                                          link_for("http://c/3")}));
+  ASSERT_EQ(result.err_lines().size(), 1u) << result.err;
+  EXPECT_THAT(result.err_lines()[0], HasSubstr("quorvel-cli: 'http://fail'"));
+  EXPECT_THAT(result.err_lines()[0], HasSubstr("500 Internal Server Error"));
+}
+
+TEST_F(Cli, JsonBatchGivesOneObjectPerAddress) {
+  const CliResult result = cli({"shorten", "--json"}, "http://a/1\nhttp://fail\n");
+
+  EXPECT_EQ(result.exit_status, 1);
+  const auto lines = result.out_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  const auto ok = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(ok["address"], "http://a/1");
+  EXPECT_EQ(ok["service"], "Getter");
+  EXPECT_EQ(ok["short_link"], link_for("http://a/1"));
+  EXPECT_EQ(ok["status"], 200);
+  EXPECT_EQ(ok["message"], "200 OK");
+  EXPECT_TRUE(ok["error"].is_null());
+  const auto failed = nlohmann::json::parse(lines[1]);
+  EXPECT_EQ(failed["address"], "http://fail");
+  EXPECT_TRUE(failed["short_link"].is_null());
+  EXPECT_EQ(failed["status"], 500);
+  EXPECT_THAT(failed["error"].get<std::string>(), HasSubstr("500"));
+}
+
+struct AddressCase {
+  const char* name;
+  std::string input;
+  int exit_status;
+  std::vector<std::string> out;
+  const char* err;  // a part of standard error; "" for none at all
+};
+
+class CliAddresses : public Cli, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(CliAddresses, GiveADefinedResult) {
+  const AddressCase& c = GetParam();
+  const CliResult result = cli({"shorten", "--service", "Poster"}, c.input);
+
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  EXPECT_EQ(result.out_lines(), c.out);
+  if (std::string_view(c.err).empty()) {
+    EXPECT_EQ(result.err, "");
+  } else {
+    EXPECT_THAT(result.err, HasSubstr(c.err));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliAddresses,
+    ::testing::Values(
+        AddressCase{"InnerSpacesAreSent", "a b\n", 0, {link_for("a b")}, ""},
+        AddressCase{"ControlCharacterIsSentAndNotEchoed",
+                    "a\x01"
+                    "b\n",
+                    0,
+                    {link_for("a\x01"
+                              "b")},
+                    ""},
+        AddressCase{
+            "InvalidUtf8IsRefusedOthersGoOn", "\xFF\xFE\nok\n", 1, {link_for("ok")}, "not valid UTF-8"},
+        AddressCase{"CharacterGbkCannotHoldIsRefused",
+                    "http://x/\xE2\x98\x83\nok\n",
+                    1,
+                    {link_for("ok")},
+                    "1 character(s) that GBK cannot hold"},
+        AddressCase{"OneMebibyteLine", std::string(1 << 20, 'x') + "\n", 0, {"https://s.test/long"}, ""},
+        AddressCase{"NoInputIsNoFailure", "", 0, {}, ""},
+        AddressCase{"OnlyBlankLines", "\n \r\n\t\n", 0, {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, EmptyAddressArgumentIsAFailure) {
+  const CliResult result = cli({"shorten", "", "ok"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("ok")});
+  EXPECT_THAT(result.err, HasSubstr("an empty address"));
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* err;
+};
+
+class CliUsage : public Cli, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsage, IsExitStatus2WithOneLineOnStandardError) {
+  const CliResult result = cli(GetParam().arguments);
+
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.out, "");
+  ASSERT_EQ(result.err_lines().size(), 1u) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("quorvel-cli: "));
+  EXPECT_THAT(result.err, HasSubstr(GetParam().err));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliUsage,
+    ::testing::Values(UsageCase{"NoCommand", {}, "no command"},
+                      UsageCase{"UnknownCommand", {"shrink"}, "shrink"},
+                      UsageCase{"UnknownOption", {"list", "--fast"}, "--fast"},
+                      UsageCase{"MissingValue", {"shorten", "--service"}, "needs a value"},
+                      UsageCase{"BadTimeout", {"shorten", "--timeout", "soon", "a"}, "soon"},
+                      UsageCase{"ZeroTimeout", {"shorten", "--timeout=0", "a"}, "--timeout"},
+                      UsageCase{"UnknownServiceListsCandidates",
+                                {"shorten", "--service", "nope", "a"},
+                                "1 (Getter), 2 (Poster), 3 (Getter Two), 4 (Silent)"},
+                      UsageCase{"AmbiguousNameListsCandidates",
+                                {"shorten", "--service", "get", "a"},
+                                "1 (Getter), 3 (Getter Two)"},
+                      UsageCase{"NumberOutOfRange", {"shorten", "--service", "5", "a"}, "1 to 4"},
+                      UsageCase{"ListTakesNoAddress", {"list", "http://a"}, "no addresses"},
+                      UsageCase{"BadProxy", {"list", "--proxy", "socks5://127.0.0.1:1"}, "--proxy"},
+                      UsageCase{"BadCatalogue", {"list", "--catalogue", "ftp://127.0.0.1/"}, "--catalogue"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliCatalogue, NoCatalogueIsExitStatus3) {
+  std::string refused;
+  { refused = ServedCatalogue({}).location(); }
+  for (const std::string& location : {refused, ServedCatalogue({}).location()}) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"shorten", "http://a"}}) {
+      std::vector<std::string> arguments{"--catalogue", location};
+      arguments.insert(arguments.end(), command.begin(), command.end());
+      const CliResult result = run_cli({arguments});
+      EXPECT_EQ(result.exit_status, 3) << command[0] << " " << location;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err_lines().size(), 1u) << result.err;
+    }
+  }
+}
+
+TEST(CliCatalogue, HelpAndVersionNeedNoCatalogue) {
+  const CliResult help = run_cli({{"--help"}});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_THAT(help.out, HasSubstr("Usage: quorvel-cli"));
+  const CliResult version = run_cli({{"list", "--version"}});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_THAT(version.out, HasSubstr("quorvel-cli "));
+}
+
+TEST_F(Cli, ClosedStandardOutputEndsQuietly) {
+  CliRun run{{"--catalogue", catalogue.location(), "shorten"},
+             "http://a/1\nhttp://b/2\nhttp://c/3\nhttp://d/4\n"};
+  run.read_lines_then_close = 1;
+
+  const CliResult result = run_cli(run);
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://a/1")});
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(Cli, TimeoutEndsASilentService) {
+  const CliResult result = cli({"shorten", "--service", "Silent", "--timeout", "1", "http://a/1"});
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_THAT(result.err, HasSubstr("did not answer in time"));
+}
+
+// "At once" is checked against the 30-second default time-out the request would otherwise wait.
+TEST_F(Cli, InterruptEndsTheRequestInProgress) {
+  CliRun run{
+      {"--catalogue", catalogue.location(), "shorten", "--service", "Silent", "http://a/1", "http://b/2"}};
+  run.interrupt_after = 500ms;
+
+  const CliResult result = run_cli(run);
+
+  EXPECT_EQ(result.exit_status, 130);
+  EXPECT_EQ(result.out, "");
+  EXPECT_LT(result.after_interrupt, 10s);
+}
+
+TEST_F(Cli, InterruptEndsTheWaitForInput) {
+  CliRun run{{"--catalogue", catalogue.location(), "shorten"}, "http://a/1\n"};
+  run.hold_input_open = true;
+  run.interrupt_after = 1s;
+
+  const CliResult result = run_cli(run);
+
+  EXPECT_EQ(result.exit_status, 130);
+  EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://a/1")});
+}
+
+TEST_F(Cli, ProxyCarriesTheServiceRequests) {
+  quorvel::testing::LoopbackProxy proxy;
+  const CliResult result = cli({"shorten", "--proxy", "http://" + proxy.address() + "/", "http://a/1"});
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  bool service_request_seen = false;
+  for (const RecordedRequest& request : proxy.requests())
+    service_request_seen |= request.target == service.address("/s?u=") + percent_encoded("http://a/1");
+  EXPECT_TRUE(service_request_seen);
+}
+
+}  // namespace
+}  // namespace quorvel::cli::testing

@@ -1,0 +1,28 @@
+#include "cli/terminal_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::cli {
+namespace {
+
+TEST(TerminalText, CatalogueTextCannotSteerTheTerminal) {
+  // GBK 中 (D6D0) comes out as UTF-8; ESC, BEL, DEL and the C1 CSI (U+009B) become "?".
+  EXPECT_EQ(terminal_text("\xD6\xD0\x1b[31m\x07\x7F"), "中?[31m??");
+  EXPECT_EQ(quoted_input("a\xC2\x9B"
+                         "b"),
+            "'a?b'");
+}
+
+TEST(TerminalText, LongInputIsCutAtACharacterBoundary) {
+  EXPECT_EQ(quoted_input("ab中", 3), "'ab...' (5 bytes)");
+}
+
+TEST(TerminalText, Utf8Validity) {
+  for (const char* valid : {"", "abc", "中文", "\xF0\x9F\x98\x80", "e\xCC\x81"})
+    EXPECT_TRUE(is_valid_utf8(valid)) << valid;
+  for (const char* invalid : {"\xFF", "\xE4\xB8", "\xC0\xAF", "\xED\xA0\x80", "a\x80"})
+    EXPECT_FALSE(is_valid_utf8(invalid)) << invalid;
+}
+
+}  // namespace
+}  // namespace quorvel::cli
