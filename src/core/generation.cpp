@@ -35,10 +35,14 @@ int status_code_of(std::string_view raw_headers) {
 }
 
 int failure_code_of(const text::Text& message) {
-  for (int code = 700; code <= 713; ++code) {
-    if (code == 706) continue;
-    const auto failure = static_cast<http::HttpFailure>(code);
-    if (message == http::http_failure_message(failure)) return code;
+  using http::HttpFailure;
+  for (const HttpFailure failure :
+       {HttpFailure::platform_unusable, HttpFailure::url_unsplittable, HttpFailure::session,
+        HttpFailure::connection, HttpFailure::request, HttpFailure::timeouts, HttpFailure::credentials,
+        HttpFailure::cookie_option, HttpFailure::redirect_option, HttpFailure::headers, HttpFailure::send,
+        HttpFailure::no_response, HttpFailure::read, HttpFailure::body_too_large,
+        HttpFailure::deadline_passed}) {
+    if (message == http::http_failure_message(failure)) return static_cast<int>(failure);
   }
   return 0;
 }

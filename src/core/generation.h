@@ -32,7 +32,7 @@ struct Generation {
   text::Text shown;            // what the result box shows
   std::string_view reply_key;  // the reply key found first; "" when none occurs
   text::Text message;          // the request's numbered failure message or status text ("200 OK")
-  int failure_code = 0;        // 700..713 when the request failed, else 0
+  int failure_code = 0;        // the number of the request's failure message (700...), else 0
   int status_code = 0;         // from the status line; 0 when no response arrived
   text::Text reply;
   // Characters of the address the request's charset cannot hold; each went out as "?".
