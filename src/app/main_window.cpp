@@ -15,9 +15,9 @@
 
 #include "app/busy_indicator.h"
 #include "app/desktop_link_opener.h"
+#include "app/generation_run.h"
 #include "app/qt_window_controls.h"
 #include "app/result_box_actions.h"
-#include "app/short_link_generation.h"
 #include "app/tip_window.h"
 #include "app/window_look.h"
 #include "app/window_resources.h"
@@ -124,6 +124,8 @@ MainWindow::~MainWindow() = default;
 
 catalogue::WindowControls& MainWindow::controls() { return *controls_; }
 
+void MainWindow::set_copy_on_success(bool on) { result_box_actions_->set_copy_on_success(on); }
+
 void MainWindow::build_menu() {
   QMenu* menu = menuBar()->addMenu(QString::fromUtf8("赞 赏 码"));
   menu->addAction(QString::fromUtf8("打赏不犹豫"), this, [] { show_tip_window(); });
@@ -140,15 +142,13 @@ void MainWindow::build_controls(QWidget& area) {
   short_link->setFocusPolicy(Qt::ClickFocus);  // selectable and copyable, but no Tab stop
   short_link->installEventFilter(this);
   result_box_ = short_link;
-  new ResultBoxActions(*short_link, *this);
+  result_box_actions_ = new ResultBoxActions(*short_link, *this);
 
   auto* generate =
       place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
-  connect(generate, &QPushButton::clicked, this, [this, busy] {
-    const BusyIndicator::Scope waiting(*busy);
-    generate_short_link(*controls_);
-  });
+  connect(generate, &QPushButton::clicked, this,
+          [this, busy] { run_generation(*controls_, *busy, result_box_actions_); });
 
   QTableWidget* list = add_interface_list(area);
   add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), "");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 namespace quorvel::app {
 
 class QtWindowControls;
+class ResultBoxActions;
 
 class MainWindow final : public QMainWindow {
   Q_OBJECT
@@ -27,6 +29,8 @@ class MainWindow final : public QMainWindow {
   catalogue::WindowControls& controls();
   // True once the catalogue loader has returned.
   bool catalogue_finished() const { return *catalogue_finished_; }
+  // Copy every new short link to the clipboard as it arrives (off by default).
+  void set_copy_on_success(bool on);
 
  signals:
   void closed();
@@ -44,6 +48,7 @@ class MainWindow final : public QMainWindow {
   std::shared_ptr<LinkOpener> link_opener_;
   std::shared_ptr<std::atomic<bool>> catalogue_finished_ = std::make_shared<std::atomic<bool>>(false);
   QWidget* result_box_ = nullptr;
+  QPointer<ResultBoxActions> result_box_actions_;
 };
 
 }  // namespace quorvel::app

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "app/generation_note.h"
 #include "app/qr_window.h"
 
 namespace quorvel::app {
@@ -59,6 +60,15 @@ QrWindow* ResultBoxActions::show_qr_code() {
   auto* window = new QrWindow(box_.text(), &window_);
   window->show();
   return window;
+}
+
+void ResultBoxActions::show_outcome(const core::Generation& generation, const QString& service,
+                                    std::chrono::milliseconds took) {
+  if (!generation.sent) return;
+  const GenerationNote note = describe_generation(generation, service, took);
+  box_.setPlaceholderText(note.placeholder);
+  box_.setToolTip(note.tooltip);
+  if (copy_on_success_ && generation.has_short_link()) copy_link();
 }
 
 bool ResultBoxActions::eventFilter(QObject* watched, QEvent* event) {

@@ -1,11 +1,14 @@
 // What the result box offers beyond a plain edit box: copying its link in one
 // step and showing the link as a QR code, from the box's context menu and from
-// shortcuts anywhere in the main window. Both are enabled only while the box
-// holds a web address.
+// shortcuts anywhere in the main window, both enabled only while the box holds
+// a web address; and, after each generation, why it ended as it did.
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <memory>
+
+#include "core/generation.h"
 
 class QAction;
 class QLineEdit;
@@ -32,6 +35,13 @@ class ResultBoxActions final : public QObject {
   // Opens a QR code window for the box's web address; null when there is none.
   QrWindow* show_qr_code();
 
+  // Off by default: the clipboard is touched only when the user asks.
+  void set_copy_on_success(bool on) { copy_on_success_ = on; }
+  // After a generation: its note beside the box and, when set, the automatic copy.
+  // A generation that sent nothing left the box as it was, and so is its note.
+  void show_outcome(const core::Generation& generation, const QString& service,
+                    std::chrono::milliseconds took);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +52,7 @@ class ResultBoxActions final : public QObject {
   QWidget& window_;
   QAction* copy_;
   QAction* qr_code_;
+  bool copy_on_success_ = false;
 };
 
 }  // namespace quorvel::app

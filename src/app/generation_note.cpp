@@ -1,0 +1,75 @@
+#include "app/generation_note.h"
+
+#include <QStringList>
+
+#include "app/qt_text.h"
+
+namespace quorvel::app {
+namespace {
+
+// Replies seldom hold line breaks; a tooltip wider than the screen helps nobody.
+constexpr int excerpt_line_length = 80;
+
+bool status_is_success(int status_code) { return status_code >= 200 && status_code <= 299; }
+
+// A cut of the reply as tooltip lines: control characters blanked, markup escaped.
+QString reply_excerpt(std::string_view reply) {
+  if (reply.empty()) return QString::fromUtf8("（回复是空的）");
+  QString text = to_qstring(reply);
+  const qsizetype whole = text.size();
+  text.truncate(reply_excerpt_length);
+  for (QChar& c : text)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  QStringList lines;
+  for (qsizetype at = 0; at < text.size(); at += excerpt_line_length)
+    lines << text.mid(at, excerpt_line_length).toHtmlEscaped();
+  if (whole > text.size()) lines << QString::fromUtf8("……（共 %1 个字符）").arg(whole);
+  return QStringLiteral("<tt>%1</tt>").arg(lines.join(QStringLiteral("<br>")));
+}
+
+// Rich text, so that markup in a service's name or reply shows as it stands.
+QString tooltip(const QStringList& plain_lines, const QString& reply_lines = {}) {
+  QStringList escaped;
+  for (const QString& line : plain_lines) escaped << line.toHtmlEscaped();
+  if (!reply_lines.isEmpty()) escaped << reply_lines;
+  return QStringLiteral("<qt>%1</qt>").arg(escaped.join(QStringLiteral("<br>")));
+}
+
+QString timing(const QString& service, std::chrono::milliseconds took) {
+  const QString seconds = QString::number(static_cast<double>(took.count()) / 1000.0, 'f', 2);
+  return QString::fromUtf8("%1 · 用时 %2 秒")
+      .arg(service.isEmpty() ? QString::fromUtf8("短链服务") : service, seconds);
+}
+
+QString key_name(std::string_view key) {
+  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+}  // namespace
+
+GenerationNote describe_generation(const core::Generation& generation, const QString& service,
+                                   std::chrono::milliseconds took) {
+  const QString message = to_qstring(generation.message);
+  const QString took_line = timing(service, took);
+  if (generation.failure_code != 0)
+    return {message, tooltip({QString::fromUtf8("请求失败：%1").arg(message), took_line})};
+
+  const QString reply_line = QString::fromUtf8("服务的回复：");
+  if (generation.status_code != 0 && !status_is_success(generation.status_code)) {
+    const QString headline = QString::fromUtf8("服务返回 %1").arg(message);
+    return {headline, tooltip({headline, took_line, reply_line}, reply_excerpt(generation.reply))};
+  }
+  if (!generation.reply_key.empty() && generation.shown.empty()) {
+    const QString headline = QString::fromUtf8("回复中没有短链");
+    const QString detail =
+        QString::fromUtf8("回复里有“%1”，但顶层没有这个成员的文字").arg(key_name(generation.reply_key));
+    return {headline, tooltip({headline, detail, took_line, reply_line}, reply_excerpt(generation.reply))};
+  }
+  if (generation.reply.empty()) {
+    const QString headline = QString::fromUtf8("服务的回复是空的");
+    return {headline, tooltip({headline, took_line})};
+  }
+  return {QString(), tooltip({took_line})};
+}
+
+}  // namespace quorvel::app

@@ -1,0 +1,24 @@
+// Why a generation ended as it did, told beside the result box without
+// touching its text: a grey line the box shows while it is empty, and its tooltip.
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+#include "core/generation.h"
+
+namespace quorvel::app {
+
+struct GenerationNote {
+  QString placeholder;  // shown greyed in the box while it is empty
+  QString tooltip;      // rich text, everything from the reply escaped
+};
+
+// The most of a reply the tooltip shows, in characters.
+inline constexpr int reply_excerpt_length = 400;
+
+// For a generation that sent a request. service is the interface's name.
+GenerationNote describe_generation(const core::Generation& generation, const QString& service,
+                                   std::chrono::milliseconds took);
+
+}  // namespace quorvel::app

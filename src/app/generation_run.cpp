@@ -1,0 +1,27 @@
+#include "app/generation_run.h"
+
+#include "app/qt_text.h"
+#include "app/short_link_generation.h"
+
+namespace quorvel::app {
+namespace {
+
+constexpr int service_name_column = 1;
+
+}  // namespace
+
+void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
+                    QPointer<ResultBoxActions> result_box) {
+  const BusyIndicator::Scope waiting(busy);
+  namespace control = catalogue::control;
+  const int row = window.selected_row(control::interface_list);
+  const QString service = to_qstring(window.cell_text(control::interface_list, row, service_name_column));
+
+  const auto start = std::chrono::steady_clock::now();
+  const core::Generation generation = generate_short_link(window);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  if (result_box) result_box->show_outcome(generation, service, took);
+}
+
+}  // namespace quorvel::app

@@ -1,0 +1,17 @@
+// One click on the generate button as the window carries it out: busy while
+// the generation waits for its reply, then what became of it beside the result box.
+#pragma once
+
+#include <QPointer>
+
+#include "app/busy_indicator.h"
+#include "app/result_box_actions.h"
+#include "catalogue/window_controls.h"
+
+namespace quorvel::app {
+
+// result_box may be gone by the time the reply arrives; then only the box's text is written.
+void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
+                    QPointer<ResultBoxActions> result_box);
+
+}  // namespace quorvel::app

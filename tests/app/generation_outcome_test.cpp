@@ -1,0 +1,137 @@
+// After a generation the result box tells why it ended as it did, in its
+// placeholder and tooltip, while its text stays what the generation wrote; with
+// copy_on_success the new link goes to the clipboard, and nothing else does.
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/main_window_fixture.h"
+#include "app/scripted_replies.h"
+#include "app/ui_event_pump.h"
+
+namespace quorvel::app {
+namespace {
+
+namespace control = catalogue::control;
+using testing::LoopbackServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
+
+const QString untouched = QStringLiteral("clipboard left alone");
+const std::string huge_body(10'000, 'x');
+
+ScriptedReply reply_for(const std::string& target) {
+  if (target == "/ok") return testing::ok_reply(R"({"code":0,"shortUrl":"http://127.0.0.1/s/ok"})");
+  if (target == "/nested") return testing::ok_reply(R"({"data":{"url":"http://127.0.0.1/s/deep"}})");
+  if (target == "/empty") return testing::ok_reply("");
+  if (target == "/raw") return testing::ok_reply("ERROR");
+  if (target == "/huge") return {testing::http_reply(502, "Bad Gateway", huge_body)};
+  return {testing::http_reply(404, "Not Found", "<html><b>no such page</b></html>")};
+}
+
+struct OutcomeCase {
+  const char* label;
+  const char* path;   // on the service; "refused" for a port nobody listens on
+  const char* shown;  // what the box holds afterwards
+  const char* placeholder;
+  std::vector<const char*> tooltip_holds;
+  bool copied;  // with copy_on_success set
+};
+
+class GenerationOutcomeTest : public testing::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    keep_ui_thread_responsive();
+    QGuiApplication::clipboard()->setText(untouched);
+  }
+
+  QLineEdit* box() const { return control<QLineEdit>("编辑框2"); }
+
+  void generate_with(const std::string& method, const std::string& api_path) {
+    catalogue::WindowControls& controls = window->controls();
+    controls.delete_all_rows(control::interface_list);
+    const int row = controls.append_row(control::interface_list);
+    controls.write_cell(control::interface_list, row, 1, "\xB2\xE2\xCA\xD4");  // 测试, in GBK
+    controls.write_cell(control::interface_list, row, 2, method);
+    controls.write_cell(control::interface_list, row, 5, "url=$Url$");
+    controls.write_cell(control::interface_list, row, 6, api_path);
+    control<QTableWidget>("超级列表框1")->selectRow(row);
+    control<QPushButton>("按钮_生成")->click();
+  }
+
+  std::string refused_address() {
+    const int port = LoopbackServer([](const RecordedRequest&) { return ScriptedReply{}; }).port();
+    return "http://127.0.0.1:" + std::to_string(port) + "/s";  // closed again
+  }
+
+  LoopbackServer service{[](const RecordedRequest& request) { return reply_for(request.target); }};
+};
+
+TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
+  const OutcomeCase cases[] = {
+      {"request refused", "refused", "", "711 发送请求失败!", {"请求失败：711 发送请求失败!", "测试"}, false},
+      {"status outside 2xx",
+       "/missing",
+       "<html><b>no such page</b></html>",
+       "服务返回 404 Not Found",
+       {"服务返回 404 Not Found", "&lt;b&gt;no such page&lt;/b&gt;"},
+       false},
+      {"key without a top-level member",
+       "/nested",
+       "",
+       "回复中没有短链",
+       {"回复中没有短链", "“url”",
+        "{&quot;data&quot;:{&quot;url&quot;:&quot;http://127.0.0.1/s/deep&quot;}}"},
+       false},
+      {"empty reply", "/empty", "", "服务的回复是空的", {"服务的回复是空的"}, false},
+      {"reply without keys", "/raw", "ERROR", "", {"测试 · 用时 "}, false},
+      {"huge error page",
+       "/huge",
+       huge_body.c_str(),
+       "服务返回 502 Bad Gateway",
+       {"共 10000 个字符"},
+       false},
+      {"success", "/ok", "http://127.0.0.1/s/ok", "", {"测试 · 用时 ", " 秒"}, true},
+  };
+  window->set_copy_on_success(true);
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    QGuiApplication::clipboard()->setText(untouched);
+    const std::string path = c.path;
+    generate_with("POST", path == "refused" ? refused_address() : service.base_url() + path);
+
+    EXPECT_EQ(box()->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(box()->placeholderText(), QString::fromUtf8(c.placeholder));
+    const QString tooltip = box()->toolTip();
+    for (const char* part : c.tooltip_holds) EXPECT_TRUE(tooltip.contains(QString::fromUtf8(part))) << part;
+    EXPECT_FALSE(tooltip.contains(QStringLiteral("<b>")));  // markup from the reply is shown, not obeyed
+    EXPECT_LT(tooltip.size(), 2000);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied ? QString::fromUtf8(c.shown) : untouched);
+  }
+}
+
+TEST_F(GenerationOutcomeTest, GenerationThatSendsNothingLeavesBoxAndNoteAlone) {
+  generate_with("GET", service.base_url() + "/missing?u=");
+  const QString placeholder = box()->placeholderText();
+  const QString tooltip = box()->toolTip();
+  generate_with("PUT", service.base_url() + "/ok");
+  EXPECT_EQ(box()->text(), "<html><b>no such page</b></html>");
+  EXPECT_EQ(box()->placeholderText(), placeholder);
+  EXPECT_EQ(box()->toolTip(), tooltip);
+}
+
+TEST_F(GenerationOutcomeTest, ClipboardIsLeftAloneUnlessCopyOnSuccessIsSet) {
+  for (bool setting : {false, true}) {
+    SCOPED_TRACE(setting);
+    window->set_copy_on_success(setting);
+    QGuiApplication::clipboard()->setText(untouched);
+    generate_with("POST", service.base_url() + "/ok");
+    EXPECT_EQ(box()->text(), "http://127.0.0.1/s/ok");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), setting ? "http://127.0.0.1/s/ok" : untouched);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::app
