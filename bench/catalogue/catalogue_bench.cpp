@@ -20,16 +20,15 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 constexpr int document_count = 200;
 const std::string catalogue_path = "/ZR407/Kelvodrum/raw/master/";
 
-class NoWindow final : public quorvel::catalogue::WindowControls {
+class NoWindow final : public quorvel::catalogue::RowSink {
  public:
-  quorvel::text::Text read_text(std::string_view) override { return {}; }
-  void write_text(std::string_view, std::string_view) override {}
-  int selected_row(std::string_view) override { return -1; }
-  quorvel::text::Text cell_text(std::string_view, int, int) override { return {}; }
-  void write_cell(std::string_view, int, int, std::string_view) override {}
-  int append_row(std::string_view) override { return rows_++; }
-  void delete_all_rows(std::string_view) override { rows_ = 0; }
-  void show_message(std::string_view, std::string_view, quorvel::catalogue::MessageIcon) override {}
+  void clear_rows() override { rows_ = 0; }
+  void write_count(std::string_view) override {}
+  int add_row() override { return rows_++; }
+  void write_row_cell(int, int, std::string_view) override {}
+  void write_row_charset(int, std::string_view) override {}
+  void show_pattern_failure(std::string_view, std::string_view) override {}
+  void show_load_status(std::string_view) override {}
 
  private:
   int rows_ = 0;

@@ -14,6 +14,9 @@
 namespace quorvel::app {
 namespace {
 
+// A row's request charset rides on its first cell as item data, out of sight.
+constexpr int charset_role = Qt::UserRole;
+
 QString qt_name(std::string_view name) {
   return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
@@ -122,6 +125,36 @@ int QtWindowControls::append_row(std::string_view list_name) {
 void QtWindowControls::delete_all_rows(std::string_view list_name) {
   on_ui_thread([&](QWidget& window) {
     if (QTableWidget* list = list_named(window, list_name)) list->setRowCount(0);
+  });
+}
+
+text::Text QtWindowControls::request_charset(std::string_view list_name, int row) {
+  text::Text result;
+  on_ui_thread([&](QWidget& window) {
+    QTableWidget* list = list_named(window, list_name);
+    if (!list || !is_cell(*list, row, 0)) return;
+    if (const QTableWidgetItem* item = list->item(row, 0))
+      result = to_gbk(item->data(charset_role).toString());
+  });
+  return result;
+}
+
+void QtWindowControls::write_request_charset(std::string_view list_name, int row, std::string_view charset) {
+  on_ui_thread([&](QWidget& window) {
+    QTableWidget* list = list_named(window, list_name);
+    if (list && is_cell(*list, row, 0)) cell_item(*list, row, 0)->setData(charset_role, to_qstring(charset));
+  });
+}
+
+void QtWindowControls::show_load_status(std::string_view text) {
+  on_ui_thread([&](QWidget& window) {
+    auto* label = window.findChild<QLabel*>(qt_name(catalogue::control::interface_count));
+    if (!label) return;
+    const QString whole = to_qstring(text);
+    const QString shown =
+        label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == whole ? QString() : whole);
   });
 }
 

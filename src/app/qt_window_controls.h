@@ -25,7 +25,12 @@ class QtWindowControls final : public catalogue::WindowControls {
   void write_cell(std::string_view list, int row, int column, std::string_view text) override;
   int append_row(std::string_view list) override;
   void delete_all_rows(std::string_view list) override;
+  text::Text request_charset(std::string_view list, int row) override;
+  void write_request_charset(std::string_view list, int row, std::string_view charset) override;
   void show_message(std::string_view text, std::string_view title, catalogue::MessageIcon icon) override;
+  // The count label, shortened with "…" when it does not fit; the whole text
+  // is then its tooltip.
+  void show_load_status(std::string_view text) override;
 
  private:
   void on_ui_thread(const std::function<void(QWidget& window)>& action);

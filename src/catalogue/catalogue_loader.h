@@ -1,26 +1,39 @@
 // Fills the interface list from the catalogue: the index, then one document
 // per entry, one row each, with the count label running ahead of the fetches.
-// Runs on a worker thread; every window write goes through WindowControls.
+// Runs on a worker thread; every write goes through a RowSink.
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "catalogue/catalogue_location.h"
-#include "catalogue/window_controls.h"
+#include "catalogue/load_report.h"
+#include "catalogue/row_sink.h"
 
 namespace quorvel::catalogue {
 
-// Empties the list, fetches the index and scans it. The base address is a
-// parameter for tests only; the program always uses the fixed one.
-void load_catalogue(WindowControls& window, std::string_view base_address = catalogue_base_address);
+// Empties the list, fetches the index beneath the base address and scans it;
+// nothing else is tried when that gives no row.
+void load_catalogue(RowSink& sink, std::string_view base_address = catalogue_base_address);
 
-// Adds one row per index entry, in index order, and returns the number of
-// entries; 0 after telling the user that the index pattern could not run.
-int scan_index(WindowControls& window, std::string_view index,
-               std::string_view base_address = catalogue_base_address);
+// Adds one row per index entry, in index order, fetching the documents beneath
+// the base address, and returns the number of entries; 0 after telling the
+// user that the index pattern could not run.
+int scan_index(RowSink& sink, std::string_view index, std::string_view base_address = catalogue_base_address);
 
-// Fetches one interface document and appends its row; a document that cannot
-// be fetched or read still gets a row holding its number.
-void add_interface(WindowControls& window, std::string_view address);
+struct CatalogueSources {
+  CatalogueLocation chosen;          // the fixed location unless the user chose one
+  std::string proxy;                 // host:port for every request; "" for none
+  std::filesystem::path cache_root;  // where last good catalogues are kept; empty: no cache
+  std::filesystem::path bundled;     // the bundled catalogue folder; empty: none found
+};
+
+// Loads the chosen location as load_catalogue does. When its index cannot be
+// had or names no interface, the last good catalogue of that location is
+// loaded instead, else the bundled one, rows written exactly as a load writes
+// them, and the sink is told where the list came from. A load of a web
+// location in which the index and a document arrived becomes its cache.
+LoadReport load_catalogue_from_sources(RowSink& sink, const CatalogueSources& sources);
 
 }  // namespace quorvel::catalogue

@@ -28,16 +28,18 @@ text::Text cut_api_text(std::string_view compact_document) {
 
 }  // namespace
 
-void append_interface_row(WindowControls& window, script::JsonObject& document_json,
-                          script::JsonObject& api_json, std::string_view document_text) {
+void append_interface_row(RowSink& sink, script::JsonObject& document_json, script::JsonObject& api_json,
+                          std::string_view document_text) {
   const script::ScriptValue document = document_json.parse(document_text);
   const script::ScriptValue api = api_json.parse(cut_api_text(document_json.last_value_text()));
 
-  const int row = window.append_row(control::interface_list);
-  window.write_cell(control::interface_list, row, 0, text::number_to_text(static_cast<double>(row) + 1));
+  const int row = sink.add_row();
+  sink.write_row_cell(row, 0, text::number_to_text(static_cast<double>(row) + 1));
   for (const MemberCell& cell : member_cells)
-    window.write_cell(control::interface_list, row, cell.column,
-                      script::member_text(cell.from_api ? api : document, cell.member));
+    sink.write_row_cell(row, cell.column, script::member_text(cell.from_api ? api : document, cell.member));
+  // Kept beside the row rather than in a column: the row has exactly its eight.
+  if (const text::Text charset = script::member_text(api, "Charset"); !charset.empty())
+    sink.write_row_charset(row, charset);
 }
 
 }  // namespace quorvel::catalogue

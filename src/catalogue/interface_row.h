@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "catalogue/window_controls.h"
+#include "catalogue/row_sink.h"
 #include "script/json_object.h"
 #include "text/text.h"
 
@@ -11,8 +11,9 @@ namespace quorvel::catalogue {
 
 // Parses the document with `document_json` and its API object with `api_json`
 // and appends their row: its number, then Name, Type, Author, Version, Data and
-// API Path. A text that is no document gives a row holding only its number.
-void append_interface_row(WindowControls& window, script::JsonObject& document_json,
-                          script::JsonObject& api_json, std::string_view document_text);
+// API Path, and the request's Charset when the API object names one. A text
+// that is no document gives a row holding only its number.
+void append_interface_row(RowSink& sink, script::JsonObject& document_json, script::JsonObject& api_json,
+                          std::string_view document_text);
 
 }  // namespace quorvel::catalogue

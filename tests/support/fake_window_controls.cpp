@@ -97,7 +97,24 @@ int FakeWindowControls::append_row(std::string_view list) {
 void FakeWindowControls::delete_all_rows(std::string_view list) {
   expect_interface_list(list);
   rows.clear();
+  charsets.clear();
   log("delete rows");
+}
+
+text::Text FakeWindowControls::request_charset(std::string_view list, int row) {
+  expect_interface_list(list);
+  const auto found = charsets.find(row);
+  return found == charsets.end() ? text::Text() : text::Text(found->second);
+}
+
+void FakeWindowControls::write_request_charset(std::string_view list, int row, std::string_view charset) {
+  expect_interface_list(list);
+  log("charset " + std::to_string(row) + " " + std::string(charset));
+  if (!has_cell(row, 0)) {
+    ADD_FAILURE() << "charset for a row that does not exist: " << row;
+    return;
+  }
+  charsets[row] = std::string(charset);
 }
 
 void FakeWindowControls::show_message(std::string_view text, std::string_view title,

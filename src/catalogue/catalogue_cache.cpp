@@ -1,0 +1,276 @@
+#include "catalogue/catalogue_cache.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "catalogue/folder_file.h"
+
+namespace quorvel::catalogue {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Changes whenever the layout below changes; an older cache is then ignored.
+constexpr std::string_view manifest_header = "quorvel-catalogue-cache 1";
+constexpr std::string_view manifest_name = "manifest";
+// The cache holds what a load kept in memory, so it may be larger than a
+// local catalogue file may.
+constexpr std::size_t max_cached_file_size = std::size_t{1} << 30;
+
+// FNV-1a: names a location's folder and checks that a file still holds what
+// was written. Not a defence against tampering: the cache is the user's own.
+std::uint64_t fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+  return hash;
+}
+
+std::string hex(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char byte : bytes) {
+    out += digits[byte >> 4];
+    out += digits[byte & 15];
+  }
+  return out;
+}
+
+std::string hash_hex(std::string_view bytes) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(fnv1a(bytes)));
+  return buffer;
+}
+
+std::optional<std::string> unhex(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    int value = 0;
+    for (char c : text.substr(i, 2)) {
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + digit;
+    }
+    out += static_cast<char>(value);
+  }
+  return out;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Written and flushed to the disk before anything refers to it.
+bool write_durably(const fs::path& path, std::string_view bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return ::fsync(fd.get()) == 0;
+}
+
+bool sync_folder(const fs::path& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+std::string unique_suffix() {
+  static std::atomic<unsigned> counter{0};
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::to_string(::getpid()) + "-" + std::to_string(now) + "-" + std::to_string(counter++);
+}
+
+struct ManifestEntry {
+  std::string name;  // document file name; unused for the index
+  std::string file;
+  std::size_t size = 0;
+  std::string hash;
+};
+
+struct Manifest {
+  std::string location;
+  std::string data_folder;
+  ManifestEntry index;
+  std::vector<ManifestEntry> documents;
+};
+
+std::string manifest_text(const Manifest& manifest) {
+  std::ostringstream out;
+  out << manifest_header << '\n'
+      << "location " << hex(manifest.location) << '\n'
+      << "data " << manifest.data_folder << '\n'
+      << "index " << manifest.index.file << ' ' << manifest.index.size << ' ' << manifest.index.hash << '\n';
+  for (const ManifestEntry& d : manifest.documents)
+    out << "document " << hex(d.name) << ' ' << d.file << ' ' << d.size << ' ' << d.hash << '\n';
+  out << "end\n";
+  return out.str();
+}
+
+bool is_plain_name(std::string_view name) {
+  return !name.empty() &&
+         name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string_view::npos;
+}
+
+bool read_entry(std::istringstream& line, ManifestEntry& entry) {
+  return static_cast<bool>(line >> entry.file >> entry.size >> entry.hash) && is_plain_name(entry.file);
+}
+
+std::optional<Manifest> parse_manifest(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string line;
+  if (!std::getline(in, line) || line != manifest_header) return std::nullopt;
+  Manifest manifest;
+  bool have_index = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "end")
+      return have_index && is_plain_name(manifest.data_folder) ? std::optional(manifest) : std::nullopt;
+    std::string hex_text;
+    if (word == "location" && words >> hex_text) {
+      auto location = unhex(hex_text);
+      if (!location) return std::nullopt;
+      manifest.location = *location;
+    } else if (word == "data" && words >> manifest.data_folder) {
+    } else if (word == "index" && read_entry(words, manifest.index)) {
+      have_index = true;
+    } else if (ManifestEntry entry; word == "document" && words >> hex_text && read_entry(words, entry)) {
+      auto name = unhex(hex_text);
+      if (!name) return std::nullopt;
+      entry.name = *name;
+      manifest.documents.push_back(std::move(entry));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;  // no end line: cut short
+}
+
+// The file as the manifest describes it, or nothing.
+std::optional<text::Text> read_checked(const fs::path& data, const ManifestEntry& entry) {
+  FolderFile file = read_folder_file(data, entry.file, max_cached_file_size);
+  if (!file.read || file.bytes.size() != entry.size || hash_hex(file.bytes) != entry.hash)
+    return std::nullopt;
+  return text::Text(std::move(file.bytes));
+}
+
+// Leaves only the manifest's data folder (and the lock).
+void remove_stale(const fs::path& folder, std::string_view current_data) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.starts_with("data-") && name != current_data) || name.starts_with("manifest.new-"))
+      fs::remove_all(entry.path(), error);
+  }
+}
+
+// Another instance writing the same location's cache: this one keeps out.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+  bool held() const { return fd_.get() >= 0 && ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
+
+ private:
+  FileDescriptor fd_;
+};
+
+bool write_data(const fs::path& data, const StoredCatalogue& catalogue, Manifest& manifest) {
+  manifest.index = {"", "index", catalogue.index.size(), hash_hex(catalogue.index)};
+  if (!write_durably(data / manifest.index.file, catalogue.index)) return false;
+  int number = 0;
+  for (const auto& [name, document] : catalogue.documents) {
+    ManifestEntry entry{name, std::to_string(++number), document.size(), hash_hex(document)};
+    if (!write_durably(data / entry.file, document)) return false;
+    manifest.documents.push_back(std::move(entry));
+  }
+  return sync_folder(data);
+}
+
+}  // namespace
+
+fs::path catalogue_cache_folder(const fs::path& cache_root, std::string_view location) {
+  return cache_root / hash_hex(location);
+}
+
+bool write_catalogue_cache(const fs::path& cache_root, std::string_view location,
+                           const StoredCatalogue& catalogue) {
+  const fs::path folder = catalogue_cache_folder(cache_root, location);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return false;
+  const FolderLock lock(folder);
+  if (!lock.held()) return false;
+
+  const std::string suffix = unique_suffix();
+  Manifest manifest{std::string(location), "data-" + suffix, {}, {}};
+  const fs::path data = folder / manifest.data_folder;
+  const fs::path new_manifest = folder / ("manifest.new-" + suffix);
+  // The manifest is the switch: until it is renamed over the old one, the old
+  // cache stays whole; after, the new one is.
+  const bool written = fs::create_directory(data, error) && write_data(data, catalogue, manifest) &&
+                       write_durably(new_manifest, manifest_text(manifest)) &&
+                       ::rename(new_manifest.c_str(), (folder / manifest_name).c_str()) == 0 &&
+                       sync_folder(folder);
+  if (!written) {
+    fs::remove_all(data, error);
+    fs::remove(new_manifest, error);
+    return false;
+  }
+  remove_stale(folder, manifest.data_folder);
+  return true;
+}
+
+CacheRead read_catalogue_cache(const fs::path& cache_root, std::string_view location) {
+  const fs::path folder = catalogue_cache_folder(cache_root, location);
+  FolderFile manifest_file = read_folder_file(folder, manifest_name);
+  if (!manifest_file.read) {
+    std::error_code error;
+    return {fs::exists(folder / manifest_name, error) ? CacheState::damaged : CacheState::missing, {}};
+  }
+  const std::optional<Manifest> manifest = parse_manifest(manifest_file.bytes);
+  if (!manifest || manifest->location != location) return {CacheState::damaged, {}};
+
+  const fs::path data = folder / manifest->data_folder;
+  CacheRead read{CacheState::damaged, {}};
+  std::optional<text::Text> index = read_checked(data, manifest->index);
+  if (!index) return read;
+  read.catalogue.index = std::move(*index);
+  for (const ManifestEntry& entry : manifest->documents) {
+    std::optional<text::Text> document = read_checked(data, entry);
+    if (!document) return {CacheState::damaged, {}};
+    read.catalogue.documents.insert_or_assign(entry.name, std::move(*document));
+  }
+  read.state = CacheState::whole;
+  return read;
+}
+
+}  // namespace quorvel::catalogue
