@@ -16,8 +16,7 @@ core::RequestDescription selected_request(catalogue::WindowControls& window) {
   request.method = window.cell_text(control::interface_list, row, method_column);
   request.api_path = window.cell_text(control::interface_list, row, api_path_column);
   request.data_template = window.cell_text(control::interface_list, row, data_template_column);
-  // The row carries no charset yet, so the address is encoded from GBK.
-  request.charset = "";
+  request.charset = window.request_charset(control::interface_list, row);
   return request;
 }
 

@@ -35,6 +35,14 @@ int RowCollector::append_row(std::string_view) {
 
 void RowCollector::delete_all_rows(std::string_view) { entries_.clear(); }
 
+text::Text RowCollector::request_charset(std::string_view, int row) {
+  return row >= 0 && row < static_cast<int>(entries_.size()) ? entries_[row].charset : text::Text();
+}
+
+void RowCollector::write_request_charset(std::string_view, int row, std::string_view charset) {
+  if (row >= 0 && row < static_cast<int>(entries_.size())) entries_[row].charset = text::Text(charset);
+}
+
 void RowCollector::show_message(std::string_view text, std::string_view, catalogue::MessageIcon) {
   message_ = text::Text(text);
 }

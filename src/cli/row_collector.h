@@ -42,6 +42,8 @@ class RowCollector final : public catalogue::WindowControls {
   void write_cell(std::string_view list, int row, int column, std::string_view text) override;
   int append_row(std::string_view list) override;
   void delete_all_rows(std::string_view list) override;
+  text::Text request_charset(std::string_view list, int row) override;
+  void write_request_charset(std::string_view list, int row, std::string_view charset) override;
   void show_message(std::string_view text, std::string_view title, catalogue::MessageIcon icon) override;
 
  private:
