@@ -52,24 +52,27 @@ GenerationNote describe_generation(const core::Generation& generation, const QSt
   const QString message = to_qstring(generation.message);
   const QString took_line = timing(service, took);
   if (generation.failure_code != 0)
-    return {message, tooltip({QString::fromUtf8("请求失败：%1").arg(message), took_line})};
+    return {message, tooltip({QString::fromUtf8("请求失败：%1").arg(message), took_line}),
+            QString::number(generation.failure_code)};
 
   const QString reply_line = QString::fromUtf8("服务的回复：");
   if (generation.status_code != 0 && !status_is_success(generation.status_code)) {
     const QString headline = QString::fromUtf8("服务返回 %1").arg(message);
-    return {headline, tooltip({headline, took_line, reply_line}, reply_excerpt(generation.reply))};
+    return {headline, tooltip({headline, took_line, reply_line}, reply_excerpt(generation.reply)),
+            QString::number(generation.status_code)};
   }
   if (!generation.reply_key.empty() && generation.shown.empty()) {
     const QString headline = QString::fromUtf8("回复中没有短链");
     const QString detail =
         QString::fromUtf8("回复里有“%1”，但顶层没有这个成员的文字").arg(key_name(generation.reply_key));
-    return {headline, tooltip({headline, detail, took_line, reply_line}, reply_excerpt(generation.reply))};
+    return {headline, tooltip({headline, detail, took_line, reply_line}, reply_excerpt(generation.reply)),
+            QString::fromUtf8("无短链")};
   }
   if (generation.reply.empty()) {
     const QString headline = QString::fromUtf8("服务的回复是空的");
-    return {headline, tooltip({headline, took_line})};
+    return {headline, tooltip({headline, took_line}), QString::fromUtf8("空回复")};
   }
-  return {QString(), tooltip({took_line})};
+  return {QString(), tooltip({took_line}), QString()};
 }
 
 }  // namespace quorvel::app

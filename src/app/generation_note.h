@@ -1,5 +1,6 @@
 // Why a generation ended as it did, told beside the result box without
-// touching its text: a grey line the box shows while it is empty, and its tooltip.
+// touching its text: a grey line the box shows while it is empty, its tooltip,
+// and a short red mark that stays visible when the box shows an error page.
 #pragma once
 
 #include <QString>
@@ -12,6 +13,7 @@ namespace quorvel::app {
 struct GenerationNote {
   QString placeholder;  // shown greyed in the box while it is empty
   QString tooltip;      // rich text, everything from the reply escaped
+  QString mark;         // a few characters, "" when nothing went wrong
 };
 
 // The most of a reply the tooltip shows, in characters.

@@ -142,7 +142,9 @@ void MainWindow::build_controls(QWidget& area) {
   short_link->setFocusPolicy(Qt::ClickFocus);  // selectable and copyable, but no Tab stop
   short_link->installEventFilter(this);
   result_box_ = short_link;
-  result_box_actions_ = new ResultBoxActions(*short_link, *this);
+  // Left of the button, where nothing else sits.
+  auto* outcome_mark = place(new QLabel(&area), "outcome_mark", QRect(11, 201, 47, 39));
+  result_box_actions_ = new ResultBoxActions(*short_link, *this, *outcome_mark);
 
   auto* generate =
       place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));

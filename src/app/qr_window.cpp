@@ -99,7 +99,7 @@ QrWindow::QrWindow(const QString& text, QWidget* parent) : QDialog(parent) {
   auto* link = new QLabel(this);
   link->setTextFormat(Qt::PlainText);
   link->setAlignment(Qt::AlignCenter);
-  link->setText(fontMetrics().elidedText(text, Qt::ElideMiddle, 300));
+  link->setText(fontMetrics().elidedText(text, Qt::ElideMiddle, 240));
   link->setToolTip(text.left(2000));
   layout->addWidget(link);
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -17,10 +18,11 @@ bool is_web_address(const QString& text) {
          text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
 }
 
-ResultBoxActions::ResultBoxActions(QLineEdit& box, QWidget& window)
+ResultBoxActions::ResultBoxActions(QLineEdit& box, QWidget& window, QLabel& mark)
     : QObject(&box),
       box_(box),
       window_(window),
+      mark_(mark),
       copy_(new QAction(QString::fromUtf8("复制短链"), this)),
       qr_code_(new QAction(QString::fromUtf8("二维码"), this)) {
   copy_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -34,6 +36,11 @@ ResultBoxActions::ResultBoxActions(QLineEdit& box, QWidget& window)
   connect(&box, &QLineEdit::textChanged, this, &ResultBoxActions::follow_box_text);
   follow_box_text();
   box.installEventFilter(this);
+
+  mark.setTextFormat(Qt::PlainText);
+  mark.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  mark.setStyleSheet(QStringLiteral("color: #c00000;"));
+  mark.hide();
 }
 
 void ResultBoxActions::follow_box_text() {
@@ -68,6 +75,9 @@ void ResultBoxActions::show_outcome(const core::Generation& generation, const QS
   const GenerationNote note = describe_generation(generation, service, took);
   box_.setPlaceholderText(note.placeholder);
   box_.setToolTip(note.tooltip);
+  mark_.setText(note.mark);
+  mark_.setToolTip(note.tooltip);
+  mark_.setVisible(!note.mark.isEmpty());
   if (copy_on_success_ && generation.has_short_link()) copy_link();
 }
 

@@ -11,6 +11,7 @@
 #include "core/generation.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 
@@ -25,8 +26,9 @@ class ResultBoxActions final : public QObject {
   Q_OBJECT
 
  public:
-  // Adds the shortcuts to window and the entries to the context menu of box.
-  ResultBoxActions(QLineEdit& box, QWidget& window);
+  // Adds the shortcuts to window and the entries to the context menu of box;
+  // mark, hidden until a generation goes wrong, shows in short what did.
+  ResultBoxActions(QLineEdit& box, QWidget& window, QLabel& mark);
 
   // The entries "复制短链" and "二维码" above Qt's standard ones.
   std::unique_ptr<QMenu> context_menu();
@@ -50,6 +52,7 @@ class ResultBoxActions final : public QObject {
 
   QLineEdit& box_;
   QWidget& window_;
+  QLabel& mark_;
   QAction* copy_;
   QAction* qr_code_;
   bool copy_on_success_ = false;

@@ -2,6 +2,7 @@
 // placeholder and tooltip, while its text stays what the generation wrote; with
 // copy_on_success the new link goes to the clipboard, and nothing else does.
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -35,6 +36,7 @@ struct OutcomeCase {
   const char* path;   // on the service; "refused" for a port nobody listens on
   const char* shown;  // what the box holds afterwards
   const char* placeholder;
+  const char* mark;  // beside the button; "" when hidden
   std::vector<const char*> tooltip_holds;
   bool copied;  // with copy_on_success set
 };
@@ -71,29 +73,38 @@ class GenerationOutcomeTest : public testing::MainWindowFixture {
 
 TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
   const OutcomeCase cases[] = {
-      {"request refused", "refused", "", "711 发送请求失败!", {"请求失败：711 发送请求失败!", "测试"}, false},
+      {"request refused",
+       "refused",
+       "",
+       "711 发送请求失败!",
+       "711",
+       {"请求失败：711 发送请求失败!", "测试"},
+       false},
       {"status outside 2xx",
        "/missing",
        "<html><b>no such page</b></html>",
        "服务返回 404 Not Found",
+       "404",
        {"服务返回 404 Not Found", "&lt;b&gt;no such page&lt;/b&gt;"},
        false},
       {"key without a top-level member",
        "/nested",
        "",
        "回复中没有短链",
+       "无短链",
        {"回复中没有短链", "“url”",
         "{&quot;data&quot;:{&quot;url&quot;:&quot;http://127.0.0.1/s/deep&quot;}}"},
        false},
-      {"empty reply", "/empty", "", "服务的回复是空的", {"服务的回复是空的"}, false},
-      {"reply without keys", "/raw", "ERROR", "", {"测试 · 用时 "}, false},
+      {"empty reply", "/empty", "", "服务的回复是空的", "空回复", {"服务的回复是空的"}, false},
+      {"reply without keys", "/raw", "ERROR", "", "", {"测试 · 用时 "}, false},
       {"huge error page",
        "/huge",
        huge_body.c_str(),
        "服务返回 502 Bad Gateway",
+       "502",
        {"共 10000 个字符"},
        false},
-      {"success", "/ok", "http://127.0.0.1/s/ok", "", {"测试 · 用时 ", " 秒"}, true},
+      {"success", "/ok", "http://127.0.0.1/s/ok", "", "", {"测试 · 用时 ", " 秒"}, true},
   };
   window->set_copy_on_success(true);
   for (const OutcomeCase& c : cases) {
@@ -105,6 +116,10 @@ TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
     EXPECT_EQ(box()->text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(box()->placeholderText(), QString::fromUtf8(c.placeholder));
     const QString tooltip = box()->toolTip();
+    const auto* mark = control<QLabel>("outcome_mark");
+    EXPECT_EQ(mark->text(), QString::fromUtf8(c.mark));
+    EXPECT_EQ(mark->isHidden(), *c.mark == '\0');
+    EXPECT_EQ(mark->toolTip(), tooltip);
     for (const char* part : c.tooltip_holds) EXPECT_TRUE(tooltip.contains(QString::fromUtf8(part))) << part;
     EXPECT_FALSE(tooltip.contains(QStringLiteral("<b>")));  // markup from the reply is shown, not obeyed
     EXPECT_LT(tooltip.size(), 2000);
