@@ -1,6 +1,7 @@
 #include "text/icu_conversion.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/unorm2.h>
 #include <unicode/uset.h>
 #include <unicode/utf16.h>
@@ -117,10 +118,29 @@ Output convert_all(std::basic_string_view<Input> input, std::size_t expected_siz
   return output;
 }
 
+// ICU's own substitution leaves out the default-ignorable characters (zero-width
+// spaces and joiners, direction marks, the byte-order mark) that the target
+// cannot hold. Here they become the substitute like every other character, so
+// nothing vanishes from a text unseen.
+void substitute_every_unmappable(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                                 UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to write
+  *status = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(args, 0, status);
+}
+
+ConverterHandle open_gbk_converter() {
+  ConverterHandle converter = open_converter("windows-936", "?");
+  UErrorCode status = U_ZERO_ERROR;
+  if (converter)
+    ucnv_setFromUCallBack(converter.get(), substitute_every_unmappable, nullptr, nullptr, nullptr, &status);
+  return converter;
+}
+
 }  // namespace
 
 UConverter* gbk_converter() {
-  thread_local const ConverterHandle converter = open_converter("windows-936", "?");
+  thread_local const ConverterHandle converter = open_gbk_converter();
   return converter.get();
 }
 

@@ -22,7 +22,8 @@ using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
 // (one byte) replaces what the target cannot hold.
 ConverterHandle open_converter(const char* name, const char* substitute);
 
-// windows-936 (GBK with 0x80 as the euro sign); unmappable characters become "?".
+// windows-936 (GBK with 0x80 as the euro sign); every character it cannot hold,
+// default-ignorable ones included, becomes "?".
 UConverter* gbk_converter();
 UConverter* utf8_converter();
 

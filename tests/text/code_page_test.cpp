@@ -2,7 +2,9 @@
 #include "text/code_page.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
 #include <random>
 #include <string>
@@ -214,19 +216,19 @@ TEST(GbkUtf8, InvalidAndUnmappableInput) {
       {"emoji", utf8_to_gbk, "\xF0\x9F\x98\x80", "?"},
       {"no-break space", utf8_to_gbk, "\xC2\xA0", "?"},
       {"C1 control", utf8_to_gbk, "\xC2\x80", "?"},
-      {"byte-order marks are dropped", utf8_to_gbk,
+      {"byte-order marks", utf8_to_gbk,
        "\xEF\xBB\xBF"
        "a\xEF\xBB\xBF"
        "b",
-       "ab"},
-      {"only a byte-order mark", utf8_to_gbk, "\xEF\xBB\xBF", ""},
-      {"zero-width space is dropped", utf8_to_gbk, "\xE2\x80\x8B", ""},
-      {"language tag is dropped", utf8_to_gbk, "\xF3\xA0\x80\x81", ""},
+       "?a?b"},
+      {"only a byte-order mark", utf8_to_gbk, "\xEF\xBB\xBF", "?"},
+      {"zero-width space", utf8_to_gbk, "\xE2\x80\x8B", "?"},
+      {"language tag", utf8_to_gbk, "\xF3\xA0\x80\x81", "?"},
       {"mark after an invalid byte", utf8_to_gbk, "e\xFF\xCC\x81", "e??"},
       {"mark after a lone surrogate", utf8_to_gbk, "e\xED\xA0\x80\xCC\x81", "e????"},
       {"mark cut off at the end", utf8_to_gbk, "e\xCC", "e?"},
       {"mark with no base", utf8_to_gbk, "\xCC\x81", "?"},
-      {"byte-order mark before a character", utf8_to_gbk, "\xEF\xBB\xBF\xE4\xB8\xAD", "\xD6\xD0"},
+      {"byte-order mark before a character", utf8_to_gbk, "\xEF\xBB\xBF\xE4\xB8\xAD", "?\xD6\xD0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +362,50 @@ TEST(ConversionsIntoGbk, ComposeEveryDecomposedGbkCharacter) {
     }
   }
   EXPECT_GT(decomposable, 50);
+}
+
+// Zero-width spaces and joiners, direction marks, the byte-order mark, variation
+// selectors, tags, ...: each one, by every route into GBK, either is a character
+// GBK holds or becomes one "?", never nothing.
+TEST(ConversionsIntoGbk, EveryDefaultIgnorableCharacterBecomesAQuestionMark) {
+  struct Route {
+    const char* name;
+    std::string (*convert)(std::u16string_view units);
+  };
+  static const Route routes[] = {
+      {"utf16_to_gbk", [](std::u16string_view units) { return utf16_to_gbk(le(units)).str(); }},
+      {"utf16_to_multibyte",
+       [](std::u16string_view units) { return utf16_to_multibyte(le(units), code_page_gbk).str(); }},
+      {"utf8_to_gbk",
+       [](std::u16string_view units) {
+         return utf8_to_gbk(utf16_to_multibyte(le(units), code_page_utf8)).str();
+       }},
+      {"decode_charset_to_gbk", [](std::u16string_view units) {
+         return decode_charset_to_gbk(utf16_to_multibyte(le(units), code_page_utf8), "utf-8")->str();
+       }}};
+  int ignorable = 0;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (!u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+    ++ignorable;
+    std::u16string character;
+    if (U_IS_BMP(c)) {
+      character.push_back(static_cast<char16_t>(c));
+    } else {
+      character.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      character.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+    const std::string held = utf16_to_gbk(le(character)).str();
+    const bool gbk_holds = held != "?" && gbk_to_utf16(held, true) == le(character);
+    const std::string expected = gbk_holds ? held : "?";
+    // Plain text, and text that takes the composing path (a mark after a base).
+    for (const std::u16string& before : {std::u16string(u"a"), std::u16string(u"e\u0301")}) {
+      for (const Route& route : routes) {
+        SCOPED_TRACE(testing::Message() << route.name << " U+" << std::hex << c);
+        ASSERT_EQ(route.convert(before + character + u"b"), route.convert(before) + expected + "b");
+      }
+    }
+  }
+  EXPECT_GT(ignorable, 4000);
 }
 
 }  // namespace
