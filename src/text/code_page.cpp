@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "text/ascii_case.h"
 #include "text/icu_conversion.h"
 
 namespace quorvel::text {
@@ -63,6 +64,20 @@ bool is_plain_charset_name(std::string_view name) {
   return true;
 }
 
+// Names pages give code page 936 by: the ones browsers read as GBK, and the
+// code page's own names. ICU would read "GB2312" as the strict older table,
+// which has no room for GBK's extra characters.
+bool means_code_page_936(std::string_view name) {
+  static constexpr std::string_view names[] = {
+      "gb2312",    "gbk",        "cp936",   "windows-936", "ms936",           "x-gbk",
+      "csgb2312",  "chinese",    "gb_2312", "gb_2312-80",  "iso-ir-58",       "gb231280",
+      "gb2312-80", "csgb231280", "cn-gb",   "x-cp936",     "csiso58gb231280",
+  };
+  return std::ranges::any_of(names, [name](std::string_view known) {
+    return name.size() == known.size() && detail::equal_folding_ascii(name.data(), known.data(), name.size());
+  });
+}
+
 }  // namespace
 
 Text gbk_to_utf8(std::string_view gbk) {
@@ -108,9 +123,14 @@ Text utf16_to_gbk(std::string_view utf16) {
 
 std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_view charset) {
   if (!is_plain_charset_name(charset)) return std::nullopt;
-  const detail::ConverterHandle converter = detail::open_converter(std::string(charset).c_str(), nullptr);
-  if (!converter) return std::nullopt;
-  std::u16string units = decode_to_utf16(converter.get(), bytes);
+  detail::ConverterHandle opened;
+  UConverter* converter = detail::gbk_converter();
+  if (!means_code_page_936(charset)) {
+    opened = detail::open_converter(std::string(charset).c_str(), nullptr);
+    if (!opened) return std::nullopt;
+    converter = opened.get();
+  }
+  std::u16string units = decode_to_utf16(converter, bytes);
   // The result ends at its first zero byte like every Text; nothing after it counts.
   units.resize(std::min(units.size(), units.find(u'\0')));
   return Text(detail::utf16_units_to_gbk(std::move(units)));

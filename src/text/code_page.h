@@ -24,6 +24,8 @@ Text utf16_to_gbk(std::string_view utf16);
 
 // Decodes bytes by a charset name as web pages declare it ("utf-8", "big5",
 // "shift_jis", ...) and returns GBK text; nothing when the name is unknown.
+// Every name of code page 936 (GB2312, GBK, CP936, x-gbk, ..., in any letter
+// case) decodes as windows-936.
 std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_view charset);
 
 }  // namespace quorvel::text

@@ -42,6 +42,26 @@ TEST(DecodeResponseBody, GbkNamesAndUnknownNamesKeepThePlainText) {
   EXPECT_EQ(decoded(upper_gbk), upper_gbk);
 }
 
+// Every name of code page 936 keeps the characters only GBK has (here U+4E02
+// and the euro sign), whatever its letter case; ICU's own "GB2312" is the
+// older, smaller table.
+TEST(DecodeResponseBody, NamesOfCodePage936KeepGbkOnlyCharacters) {
+  constexpr std::string_view gbk_only = "\x81\x40\x80";
+  for (const char* charset : {"gb2312", "GB2312", "Gb2312", "gbk", "GBK", "CP936", "cp936", "x-gbk", "X-GBK",
+                              "windows-936", "Windows-936", "GB_2312-80", "csGB2312", "chinese"}) {
+    const std::string page = "<meta charset=" + std::string(charset) + ">" + std::string(gbk_only);
+    EXPECT_EQ(decoded(page), page) << charset;
+  }
+}
+
+TEST(DecodeResponseBody, InvisibleCharactersGbkLacksBecomeQuestionMarks) {
+  // Zero-width space, zero-width joiner, left-to-right mark, byte-order mark.
+  const std::string page =
+      "<meta charset=utf-8>a\xE2\x80\x8B\xE2\x80\x8D\xE2\x80\x8E\xEF\xBB\xBF"
+      "b";
+  EXPECT_EQ(decoded(page), "<meta charset=utf-8>a????b");
+}
+
 TEST(DecodeResponseBody, DeclarationsOutOfReachAreIgnored) {
   const std::string late = std::string(1024, ' ') + "<meta charset=utf-8>" + std::string(hello_utf8);
   EXPECT_EQ(decoded(late), late);
