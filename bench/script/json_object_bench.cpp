@@ -42,6 +42,26 @@ void BM_LastValueText(benchmark::State& state) {
 }
 BENCHMARK(BM_LastValueText);
 
+// A large reply written back: mostly string bytes, ASCII and GBK, with numbers.
+void BM_LastValueTextOfLargeReply(benchmark::State& state) {
+  std::string reply = "{\"list\":[";
+  for (int i = 0; reply.size() < (16u << 20); ++i) {
+    reply += "{\"url\":\"https://s.example/" + std::to_string(i) + "\",\"title\":\"短链接第" +
+             std::to_string(i) + "条\",\"clicks\":" + std::to_string(i * 7919) + ".5},";
+  }
+  reply += "null]}";
+  JsonObject json;
+  json.parse(text::utf8_to_gbk(reply));
+  std::size_t size = 0;
+  for (auto _ : state) {
+    const text::Text compact = json.last_value_text();
+    size = compact.size();
+    benchmark::DoNotOptimize(compact);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_LastValueTextOfLargeReply)->Unit(benchmark::kMillisecond);
+
 void BM_SixMemberReads(benchmark::State& state) {
   JsonObject json;
   const ScriptValue document = json.parse(interface_document());

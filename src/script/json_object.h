@@ -27,8 +27,9 @@ class JsonObject final {
 // The member called name (GBK) of a parsed object, as text: the exact name
 // first, else the first name equal to it in ASCII letters regardless of case.
 // Strings as they stand, numbers as decimal text, booleans as "true"/"false",
-// objects and arrays as compact JSON; null, a missing member or a value that is
-// no object give empty text.
+// objects as compact JSON, arrays as their elements' texts joined by commas
+// (["a",{"b":1},[2,3]] reads a,{"b":1},2,3); null, a missing member or a value
+// that is no object give empty text.
 text::Text member_text(const ScriptValue& value, std::string_view name);
 
 }  // namespace quorvel::script

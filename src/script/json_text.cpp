@@ -1,9 +1,12 @@
 #include "script/json_text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
+#include "script/script_number.h"
 #include "text/code_page.h"
 
 namespace quorvel::script {
@@ -11,9 +14,203 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The invisible characters a script's JSON writer escapes besides the control
+// characters: C1 controls, the soft hyphen, Arabic and Syriac format signs,
+// Khmer inherent vowels, zero-width joiners and direction marks, line and
+// paragraph separators, embeddings, invisible operators, the byte-order mark
+// and the specials block.
+bool is_escaped_invisible(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0xAD || (c >= 0x600 && c <= 0x604) || c == 0x70F || c == 0x17B4 ||
+         c == 0x17B5 || (c >= 0x200C && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+         (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF);
+}
+
+void append_unicode_escape(std::string& out, char32_t c) {
+  constexpr char hex[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(c >> shift) & 0xF]);
+}
+
+// One UTF-8 sequence starting at text[i] (the parser let only valid UTF-8 in):
+// its length and code point.
+std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& c) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  length = std::min(length, text.size() - i);
+  c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (byte(i + k) & 0x3F);
+  return length;
+}
+
+// Whether the byte may begin something to escape: quote, backslash, a control
+// character, or the lead byte of a UTF-8 sequence in whose range an escaped
+// invisible character lies. Every other byte is copied as it stands.
+bool may_need_escape(unsigned char byte) {
+  switch (byte) {
+    case '"':
+    case '\\':
+    case 0x7F:
+    case 0xC2:  // U+0080..U+00BF
+    case 0xD8:  // U+0600..U+063F
+    case 0xDC:  // U+0700..U+073F
+    case 0xE1:  // U+1000..U+1FFF
+    case 0xE2:  // U+2000..U+2FFF
+    case 0xEF:  // U+F000..U+FFFF
+      return true;
+    default:
+      return byte < 0x20;
+  }
+}
+
+void append_escaped_ascii(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    default:
+      append_unicode_escape(out, byte);
+  }
+}
+
+void append_quoted(std::string& out, std::string_view utf8) {
+  out.push_back('"');
+  std::size_t plain_from = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (!may_need_escape(byte)) {
+      ++i;
+      continue;
+    }
+    char32_t c = byte;
+    const std::size_t length = byte >= 0x80 ? decode_utf8(utf8, i, c) : 1;
+    if (byte >= 0x80 && !is_escaped_invisible(c)) {
+      i += length;
+      continue;
+    }
+    out.append(utf8, plain_from, i - plain_from);
+    if (byte >= 0x80) {
+      append_unicode_escape(out, c);
+    } else {
+      append_escaped_ascii(out, byte);
+    }
+    i += length;
+    plain_from = i;
+  }
+  out.append(utf8, plain_from);
+  out.push_back('"');
+}
+
+double number_of(const Json& value) {
+  if (value.is_number_unsigned()) return static_cast<double>(value.get<std::uint64_t>());
+  if (value.is_number_integer()) return static_cast<double>(value.get<std::int64_t>());
+  return value.get<double>();
+}
+
+// Compact JSON as a script writes it: every number a double in the script's
+// number form, strings with the invisible characters escaped.
+void append_compact(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      out.push_back('{');
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out.push_back(',');
+        first = false;
+        append_quoted(out, key);
+        out.push_back(':');
+        append_compact(out, member);
+      }
+      out.push_back('}');
+      break;
+    }
+    case Json::value_t::array: {
+      out.push_back('[');
+      bool first = true;
+      for (const Json& element : value) {
+        if (!first) out.push_back(',');
+        first = false;
+        append_compact(out, element);
+      }
+      out.push_back(']');
+      break;
+    }
+    case Json::value_t::string:
+      append_quoted(out, value.get_ref<const std::string&>());
+      break;
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      break;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      out += script_number_text(number_of(value));  // finite: the parser refuses overflow
+      break;
+    default:
+      out += "null";
+  }
+}
+
 std::string compact_utf8(const Json& value) {
-  // Strings hold valid UTF-8 after parsing; replace only guards the impossible.
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  append_compact(out, value);
+  return out;
+}
+
+// An array reads as its elements' texts joined by commas, as a script turns an
+// array into a string: nested arrays flatten, null elements give nothing.
+void append_display(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      break;
+    case Json::value_t::string:
+      out += value.get_ref<const std::string&>();
+      break;
+    case Json::value_t::number_integer:
+      out += std::to_string(value.get<std::int64_t>());
+      break;
+    case Json::value_t::number_unsigned:
+      out += std::to_string(value.get<std::uint64_t>());
+      break;
+    case Json::value_t::number_float:
+      out += script_number_text(value.get<double>());
+      break;
+    case Json::value_t::array: {
+      bool first = true;
+      for (const Json& element : value) {
+        if (!first) out.push_back(',');
+        first = false;
+        append_display(out, element);
+      }
+      break;
+    }
+    default:
+      append_compact(out, value);
+  }
+}
+
+std::string display_utf8(const Json& value) {
+  std::string out;
+  append_display(out, value);
+  return out;
 }
 
 // JavaScript counts string length in UTF-16 units.
@@ -63,9 +260,11 @@ text::Text compact_text(const Json& value) {
 }
 
 text::Text display_text(const Json& value) {
-  if (value.is_null()) return {};
-  if (value.is_string()) return text::utf8_to_gbk(value.get_ref<const std::string&>());
-  return compact_text(value);
+  try {
+    return text::utf8_to_gbk(display_utf8(value));
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 int length_plus_one(const Json& value) {
