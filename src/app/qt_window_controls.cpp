@@ -75,6 +75,7 @@ void QtWindowControls::write_text(std::string_view control, std::string_view tex
       // An edit box keeps its first maxLength() characters; a GBK character
       // takes at most two bytes, so converting more would only be thrown away.
       edit->setText(to_qstring(text.substr(0, 2 * static_cast<std::size_t>(edit->maxLength()))));
+      edit->home(false);  // a written text shows its start, as the platform's edit box does
     } else if (auto* label = window.findChild<QLabel*>(qt_name(control))) {
       label->setText(to_qstring(text));
     }
