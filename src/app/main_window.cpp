@@ -17,6 +17,7 @@
 #include "app/desktop_link_opener.h"
 #include "app/generation_run.h"
 #include "app/qt_window_controls.h"
+#include "app/report_list_view.h"
 #include "app/result_box_actions.h"
 #include "app/tip_window.h"
 #include "app/window_look.h"
@@ -61,7 +62,7 @@ void add_label(QWidget& area, const char* name, QRect geometry, const char* text
 }
 
 QTableWidget* add_interface_list(QWidget& area) {
-  auto* list = place(new QTableWidget(0, static_cast<int>(interface_columns.size()), &area), "超级列表框1",
+  auto* list = place(new ReportListView(0, static_cast<int>(interface_columns.size()), &area), "超级列表框1",
                      QRect(274, 2, 368, 192));
   QStringList titles;
   for (const Column& column : interface_columns) titles << QString::fromUtf8(column.title);
