@@ -84,10 +84,13 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   }
   http_options.proxy = options.proxy;
   http_options.timeout_seconds = options.timeout_seconds;
+  http_options.max_body_size = options.max_reply_size;
+  http_options.deadline = http::request_deadline;
 
   http::HttpResponse response;
   generation.sent = true;
   generation.reply = http::http_request(http_options, response);
+  text::Bytes().swap(response.body_bytes);  // the reply is read from its text; no second copy meanwhile
   generation.message = response.message;
   generation.failure_code = failure_code_of(response.message);
   generation.status_code = status_code_of(response.raw_headers.view());

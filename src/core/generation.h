@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "http/http_request.h"
 #include "text/text.h"
 
 namespace quorvel::core {
@@ -24,6 +25,7 @@ struct GenerationOptions {
   text::Text proxy;         // host:port; "" for a direct connection
   int timeout_seconds = 0;  // below 1: the request function's default
   AddressForm address_form = AddressForm::gbk;
+  std::size_t max_reply_size = http::generation_max_body_size;  // a larger reply fails with 714
 };
 
 // What one generation did.

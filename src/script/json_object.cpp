@@ -7,7 +7,7 @@
 namespace quorvel::script {
 
 ScriptValue JsonObject::parse(std::string_view text) {
-  const text::Text utf8 = text::gbk_to_utf8(text::Text(text));
+  const text::Text utf8 = text::gbk_to_utf8(text);  // stops at a zero byte, as a Text would
   last_value_ = ScriptValue(parse_json_document(utf8.view()));
   return last_value_;
 }

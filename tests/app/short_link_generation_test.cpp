@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/scripted_replies.h"
+#include "http/http_request.h"
 #include "support/fake_window_controls.h"
 #include "support/loopback_server.h"
 
@@ -176,14 +177,18 @@ TEST(Generation, AddressThatIsNoWebAddressEmptiesTheBox) {
   }
 }
 
-TEST(Generation, HugeReplyWithoutKeyIsShownWhole) {
-  const std::string reply(100u << 20, 'x');
-  ShorteningService service(reply);
-  FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
+// The largest reply a generation accepts is shown whole; a larger one is refused
+// (the request fails) and empties the box.
+TEST(Generation, HugeReplyWithoutKeyIsShownWholeUpToTheSizeLimit) {
+  for (const std::size_t size : {http::generation_max_body_size, http::generation_max_body_size + 1}) {
+    const std::string reply(size, 'x');
+    ShorteningService service(reply);
+    FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
 
-  generate_short_link(window);
+    generate_short_link(window);
 
-  EXPECT_EQ(window.text(control::short_link).size(), reply.size());
+    EXPECT_EQ(window.text(control::short_link).size(), size <= http::generation_max_body_size ? size : 0u);
+  }
 }
 
 }  // namespace
