@@ -24,7 +24,7 @@ bool may_declare_charset(std::string_view head) {
   auto same_ignoring_case = [](char c, char lower) {
     return c == lower || (c >= 'A' && c <= 'Z' && c - 'A' + 'a' == lower);
   };
-  return !std::ranges::search(head, tag, same_ignoring_case).empty();
+  return std::search(head.begin(), head.end(), tag.begin(), tag.end(), same_ignoring_case) != head.end();
 }
 
 // The bytes up to the first zero byte, taken as GBK as they stand.
