@@ -1,8 +1,10 @@
 #include "http/request_url.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "text/code_page.h"
@@ -48,6 +50,32 @@ std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {
   return copy;
 }
 
+bool is_scheme(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+// The host as the address writes it: after any user@, before any :port.
+std::string_view written_host(std::string_view authority) {
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.starts_with('[')) return authority.substr(0, authority.find(']') + 1);
+  return authority.substr(0, authority.rfind(':'));
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// libcurl writes numeric IPv4 forms (0x7f.1) as the dotted quad they stand for.
+bool same_ipv4_address(const std::string& written, const std::string& parsed) {
+  in_addr a{};
+  in_addr b{};
+  return inet_aton(written.c_str(), &a) != 0 && inet_aton(parsed.c_str(), &b) != 0 && a.s_addr == b.s_addr;
+}
+
 }  // namespace
 
 std::optional<std::string> split_request_url(std::string_view url) {
@@ -55,8 +83,12 @@ std::optional<std::string> split_request_url(std::string_view url) {
                   [](char c) { return is_control_byte(static_cast<unsigned char>(c)); }))
     return std::nullopt;
   const auto authority = url.find("://");
-  if (authority == std::string_view::npos) return std::nullopt;
+  if (authority == std::string_view::npos || !is_scheme(url.substr(0, authority))) return std::nullopt;
   const auto authority_end = url.find_first_of("/?#", authority + 3);
+  const std::string_view host =
+      written_host(url.substr(authority + 3, std::min(authority_end, url.size()) - authority - 3));
+  // libcurl would decode an escaped host (and a zone index) into some other name.
+  if (host.empty() || host.find('%') != std::string_view::npos) return std::nullopt;
   const std::string_view rest = authority_end == std::string_view::npos ? "" : url.substr(authority_end);
   const bool path_empty = !rest.starts_with('/');
 
@@ -67,6 +99,11 @@ std::optional<std::string> split_request_url(std::string_view url) {
 
   const auto scheme = url_part(handle.get(), CURLUPART_SCHEME);
   if (!scheme || (*scheme != "http" && *scheme != "https")) return std::nullopt;
+  // The transfer goes to the host the address names, never one libcurl reads differently.
+  const auto parsed_host = url_part(handle.get(), CURLUPART_HOST);
+  if (!parsed_host ||
+      (!same_ignoring_case(*parsed_host, host) && !same_ipv4_address(std::string(host), *parsed_host)))
+    return std::nullopt;
 
   // Credentials in the URL are not used; the fragment never travels.
   curl_url_set(handle.get(), CURLUPART_USER, nullptr, 0);

@@ -64,6 +64,11 @@ TEST(RequestTarget, UnsplittableOrForeignUrlsFailWith701AndSendNothing) {
       "http://" + authority + "/\x7F",
       "http://127.0.0.1 x/",
       "http://127.0.0.1:99999/",
+      // Read another way, these would reach a host the address does not name.
+      "http:/http://" + authority + "/",
+      "http:///" + authority + "/",
+      "ht!tp://" + authority + "/",
+      "http://%31%32%37.0.0.1:" + std::to_string(server.port()) + "/",
   };
   for (const auto& url : urls) {
     HttpResponse before;
