@@ -4,22 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_loader.h"
 #include "cli/row_collector.h"
 #include "cli/standard_streams.h"
 
 namespace quorvel::cli {
 
-struct CatalogueChoice {
-  std::string location;  // "" for the usual one
-  std::string proxy;     // host:port, "" for none
-};
-
 struct LoadedCatalogue {
   std::vector<InterfaceEntry> interfaces;
-  std::string source;   // where the list came from, for standard error
-  std::string failure;  // why no list could be had; "" when there is one
+  bool from_fallback = false;  // not from the chosen location
+  std::string source;          // where the list came from, one English line
+  std::string failure;         // why no list could be had; "" when there is one
 };
 
-LoadedCatalogue load_interfaces(const CatalogueChoice& choice, StandardError& errors);
+LoadedCatalogue load_interfaces(const catalogue::CatalogueSources& sources, StandardError& errors);
 
 }  // namespace quorvel::cli

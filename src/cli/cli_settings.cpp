@@ -15,10 +15,6 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-bool is_web_address(std::string_view location) {
-  return starts_with_ignoring_case(location, "http://") || starts_with_ignoring_case(location, "https://");
-}
-
 // The request function wants host:port; "http://host:port/" is the usual way to write it.
 std::optional<std::string> proxy_host_port(std::string_view url) {
   if (starts_with_ignoring_case(url, "http://")) url.remove_prefix(7);
@@ -33,9 +29,9 @@ std::optional<std::string> proxy_host_port(std::string_view url) {
 std::variant<RunSettings, UsageError> resolve_settings(const Arguments& arguments) {
   RunSettings settings;
   if (arguments.catalogue) {
-    if (!is_web_address(*arguments.catalogue))
-      return UsageError{"--catalogue needs an http or https address, not '" + *arguments.catalogue + "'"};
-    settings.catalogue.location = *arguments.catalogue;
+    catalogue::ParsedLocation parsed = catalogue::parse_catalogue_location(*arguments.catalogue);
+    if (!parsed.location) return UsageError{"--catalogue: " + parsed.error};
+    settings.catalogue.chosen = std::move(*parsed.location);
   }
   if (arguments.proxy) {
     const auto proxy = proxy_host_port(*arguments.proxy);

@@ -4,14 +4,14 @@
 
 #include <variant>
 
+#include "catalogue/catalogue_loader.h"
 #include "cli/cli_arguments.h"
-#include "cli/cli_catalogue.h"
 #include "core/generation.h"
 
 namespace quorvel::cli {
 
 struct RunSettings {
-  CatalogueChoice catalogue;
+  catalogue::CatalogueSources catalogue;
   core::GenerationOptions generation;
 };
 

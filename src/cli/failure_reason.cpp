@@ -8,7 +8,7 @@ namespace quorvel::cli {
 namespace {
 
 // What the request function's numbered failures mean to someone at a terminal.
-std::string_view numbered_failure_text(int code) {
+std::string_view failure_meaning(int code) {
   switch (code) {
     case 700:
       return "no HTTP support on this system";
@@ -45,10 +45,12 @@ constexpr std::size_t longest_reply_shown = 120;
 
 }  // namespace
 
+std::string numbered_failure_text(int code) {
+  return std::to_string(code) + " " + std::string(failure_meaning(code));
+}
+
 std::string english_message(const core::Generation& generation) {
-  if (generation.failure_code != 0)
-    return std::to_string(generation.failure_code) + " " +
-           std::string(numbered_failure_text(generation.failure_code));
+  if (generation.failure_code != 0) return numbered_failure_text(generation.failure_code);
   return terminal_text(generation.message);
 }
 

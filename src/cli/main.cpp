@@ -72,6 +72,7 @@ int run(std::span<const char* const> argument_list) {
   const RunSettings& settings = std::get<RunSettings>(resolved);
 
   const LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
+  if (catalogue.from_fallback && arguments.command == Command::shorten) errors.report(catalogue.source);
   if (interrupted()) return interrupted_exit_status;
   if (!catalogue.failure.empty()) {
     errors.report(catalogue.failure);

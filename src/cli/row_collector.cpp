@@ -2,49 +2,34 @@
 
 namespace quorvel::cli {
 
-namespace control = catalogue::control;
+RowCollector::RowCollector(std::function<void()> on_count) : on_count_(std::move(on_count)) {}
 
-RowCollector::RowCollector(std::function<void(std::string_view)> on_count) : on_count_(std::move(on_count)) {}
+void RowCollector::clear_rows() { entries_.clear(); }
 
-text::Text RowCollector::read_text(std::string_view) { return {}; }
-
-void RowCollector::write_text(std::string_view control, std::string_view text) {
-  if (control == control::interface_count && on_count_) on_count_(text);
+void RowCollector::write_count(std::string_view) {
+  if (on_count_) on_count_();
 }
 
-int RowCollector::selected_row(std::string_view) { return -1; }
-
-text::Text RowCollector::cell_text(std::string_view, int row, int column) {
-  if (row < 0 || row >= static_cast<int>(entries_.size()) || column < 0 ||
-      column >= InterfaceEntry::column_count)
-    return {};
-  return entries_[row].cells[column];
-}
-
-void RowCollector::write_cell(std::string_view, int row, int column, std::string_view text) {
-  if (row < 0 || row >= static_cast<int>(entries_.size()) || column < 0 ||
-      column >= InterfaceEntry::column_count)
-    return;
-  entries_[row].cells[column] = text::Text(text);
-}
-
-int RowCollector::append_row(std::string_view) {
+int RowCollector::add_row() {
   entries_.emplace_back();
   return static_cast<int>(entries_.size()) - 1;
 }
 
-void RowCollector::delete_all_rows(std::string_view) { entries_.clear(); }
-
-text::Text RowCollector::request_charset(std::string_view, int row) {
-  return row >= 0 && row < static_cast<int>(entries_.size()) ? entries_[row].charset : text::Text();
+InterfaceEntry* RowCollector::row(int position) {
+  return position >= 0 && position < static_cast<int>(entries_.size()) ? &entries_[position] : nullptr;
 }
 
-void RowCollector::write_request_charset(std::string_view, int row, std::string_view charset) {
-  if (row >= 0 && row < static_cast<int>(entries_.size())) entries_[row].charset = text::Text(charset);
+void RowCollector::write_row_cell(int position, int column, std::string_view text) {
+  if (InterfaceEntry* entry = row(position); entry && column >= 0 && column < InterfaceEntry::column_count)
+    entry->cells[column] = text::Text(text);
 }
 
-void RowCollector::show_message(std::string_view text, std::string_view, catalogue::MessageIcon) {
-  message_ = text::Text(text);
+void RowCollector::write_row_charset(int position, std::string_view charset) {
+  if (InterfaceEntry* entry = row(position)) entry->charset = text::Text(charset);
+}
+
+void RowCollector::show_pattern_failure(std::string_view text, std::string_view) {
+  pattern_failure_ = text::Text(text);
 }
 
 }  // namespace quorvel::cli

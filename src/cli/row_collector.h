@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/window_controls.h"
+#include "catalogue/row_sink.h"
 #include "text/text.h"
 
 namespace quorvel::cli {
@@ -26,30 +26,30 @@ struct InterfaceEntry {
   const text::Text& api_path() const { return cells[6]; }
 };
 
-class RowCollector final : public catalogue::WindowControls {
+class RowCollector final : public catalogue::RowSink {
  public:
   // Told each count the loader writes ahead of a document.
-  explicit RowCollector(std::function<void(std::string_view count_text)> on_count = {});
+  explicit RowCollector(std::function<void()> on_count = {});
 
   const std::vector<InterfaceEntry>& entries() const { return entries_; }
   // The loader's message when the index pattern could not run; "" otherwise.
-  const text::Text& message() const { return message_; }
+  const text::Text& pattern_failure() const { return pattern_failure_; }
 
-  text::Text read_text(std::string_view control) override;
-  void write_text(std::string_view control, std::string_view text) override;
-  int selected_row(std::string_view list) override;
-  text::Text cell_text(std::string_view list, int row, int column) override;
-  void write_cell(std::string_view list, int row, int column, std::string_view text) override;
-  int append_row(std::string_view list) override;
-  void delete_all_rows(std::string_view list) override;
-  text::Text request_charset(std::string_view list, int row) override;
-  void write_request_charset(std::string_view list, int row, std::string_view charset) override;
-  void show_message(std::string_view text, std::string_view title, catalogue::MessageIcon icon) override;
+  void clear_rows() override;
+  void write_count(std::string_view text) override;
+  int add_row() override;
+  void write_row_cell(int row, int column, std::string_view text) override;
+  void write_row_charset(int row, std::string_view charset) override;
+  void show_pattern_failure(std::string_view text, std::string_view title) override;
+  // The front end says where the list came from in its own words.
+  void show_load_status(std::string_view) override {}
 
  private:
-  std::function<void(std::string_view)> on_count_;
+  InterfaceEntry* row(int position);
+
+  std::function<void()> on_count_;
   std::vector<InterfaceEntry> entries_;
-  text::Text message_;
+  text::Text pattern_failure_;
 };
 
 }  // namespace quorvel::cli

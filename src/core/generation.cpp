@@ -34,7 +34,9 @@ int status_code_of(std::string_view raw_headers) {
   return error == std::errc() && end == digits.data() + digits.size() ? code : 0;
 }
 
-int failure_code_of(const text::Text& message) {
+}  // namespace
+
+int numbered_failure_code(std::string_view message) {
   using http::HttpFailure;
   for (const HttpFailure failure :
        {HttpFailure::platform_unusable, HttpFailure::url_unsplittable, HttpFailure::session,
@@ -42,12 +44,10 @@ int failure_code_of(const text::Text& message) {
         HttpFailure::cookie_option, HttpFailure::redirect_option, HttpFailure::headers, HttpFailure::send,
         HttpFailure::no_response, HttpFailure::read, HttpFailure::body_too_large,
         HttpFailure::deadline_passed}) {
-    if (message == http::http_failure_message(failure)) return static_cast<int>(failure);
+    if (message == http::http_failure_message(failure).view()) return static_cast<int>(failure);
   }
   return 0;
 }
-
-}  // namespace
 
 bool Generation::has_short_link() const {
   if (!sent || failure_code != 0 || status_code < 200 || status_code > 299 || shown.empty()) return false;
@@ -92,7 +92,7 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   generation.reply = http::http_request(http_options, response);
   text::Bytes().swap(response.body_bytes);  // the reply is read from its text; no second copy meanwhile
   generation.message = response.message;
-  generation.failure_code = failure_code_of(response.message);
+  generation.failure_code = numbered_failure_code(response.message.view());
   generation.status_code = status_code_of(response.raw_headers.view());
   ReplyReading reading = read_reply(generation.reply);
   generation.shown = std::move(reading.shown);

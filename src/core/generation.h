@@ -47,6 +47,9 @@ struct Generation {
 Generation generate(const RequestDescription& request, std::string_view long_address,
                     const GenerationOptions& options = {});
 
+// The number of one of the request function's failure messages (700...); 0 for any other text.
+int numbered_failure_code(std::string_view message);
+
 // The address percent-encoded for the request's charset.
 struct EncodedAddress {
   text::Text encoded;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_process.h"
@@ -43,6 +45,7 @@ class Cli : public ::testing::Test {
       {"Poster", "POST", "url=$Url$", service.address("/p"), ""},
       {"Getter Two", "GET", "$Url$", service.address("/s?u="), ""},
       {"Silent", "GET", "$Url$", silent.base_url() + "/s?u=", ""},
+      {"Wide", "GET", "$Url$", service.address("/s?u="), "UTF-8"},
   }};
 };
 
@@ -52,7 +55,8 @@ TEST_F(Cli, ListPrintsOneInterfacePerLineAndTheSourceOnStandardError) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out_lines(),
             (std::vector<std::string>{"1\tGetter\tGET\tauthor 1\t1", "2\tPoster\tPOST\tauthor 2\t2",
-                                      "3\tGetter Two\tGET\tauthor 3\t3", "4\tSilent\tGET\tauthor 4\t4"}));
+                                      "3\tGetter Two\tGET\tauthor 3\t3", "4\tSilent\tGET\tauthor 4\t4",
+                                      "5\tWide\tGET\tauthor 5\t5"}));
   EXPECT_THAT(result.err, HasSubstr(catalogue.location()));
 }
 
@@ -61,7 +65,8 @@ TEST_F(Cli, ListAsJsonParsesBack) {
 
   ASSERT_EQ(result.exit_status, 0);
   const auto list = nlohmann::json::parse(result.out);
-  ASSERT_EQ(list.size(), 4u);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[4]["charset"], "UTF-8");
   EXPECT_EQ(list[1]["number"], 2);
   EXPECT_EQ(list[1]["name"], "Poster");
   EXPECT_EQ(list[1]["method"], "POST");
@@ -105,6 +110,15 @@ TEST_F(Cli, ChineseAddressGoesOutAsGbkBytes) {
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://\xC0\xFD.cn/\xD6\xD0")});
+}
+
+TEST_F(Cli, InterfaceDeclaringUtf8GetsUtf8Bytes) {
+  // 中 is E4B8AD in UTF-8; the snowman U+2603, which GBK cannot hold, is E29883.
+  const CliResult result = cli({"shorten", "--service", "wide", "http://x/中", "http://x/☃"});
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out_lines(),
+            (std::vector<std::string>{link_for("http://x/\xE4\xB8\xAD"), link_for("http://x/\xE2\x98\x83")}));
 }
 
 TEST_F(Cli, StandardInputBatchWithOneFailureStillPrintsTheOthers) {
@@ -220,11 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ZeroTimeout", {"shorten", "--timeout=0", "a"}, "--timeout"},
                       UsageCase{"UnknownServiceListsCandidates",
                                 {"shorten", "--service", "nope", "a"},
-                                "1 (Getter), 2 (Poster), 3 (Getter Two), 4 (Silent)"},
+                                "1 (Getter), 2 (Poster), 3 (Getter Two), 4 (Silent), 5 (Wide)"},
                       UsageCase{"AmbiguousNameListsCandidates",
                                 {"shorten", "--service", "get", "a"},
                                 "1 (Getter), 3 (Getter Two)"},
-                      UsageCase{"NumberOutOfRange", {"shorten", "--service", "5", "a"}, "1 to 4"},
+                      UsageCase{"NumberOutOfRange", {"shorten", "--service", "6", "a"}, "1 to 5"},
                       UsageCase{"ListTakesNoAddress", {"list", "http://a"}, "no addresses"},
                       UsageCase{"BadProxy", {"list", "--proxy", "socks5://127.0.0.1:1"}, "--proxy"},
                       UsageCase{"BadCatalogue", {"list", "--catalogue", "ftp://127.0.0.1/"}, "--catalogue"}),
@@ -234,7 +248,8 @@ TEST(CliCatalogue, NoCatalogueIsExitStatus3) {
   std::string refused;
   { refused = ServedCatalogue({}).location(); }
   for (const std::string& location : {refused, ServedCatalogue({}).location()}) {
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"shorten", "http://a"}}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"list"}, {"shorten", "http://a"}}) {
       std::vector<std::string> arguments{"--catalogue", location};
       arguments.insert(arguments.end(), command.begin(), command.end());
       const CliResult result = run_cli({arguments});
@@ -243,6 +258,26 @@ TEST(CliCatalogue, NoCatalogueIsExitStatus3) {
       EXPECT_EQ(result.err_lines().size(), 1u) << result.err;
     }
   }
+}
+
+TEST(CliCatalogue, LocalFolderCatalogue) {
+  EchoingService service;
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "quorvel-cli-folder";
+  std::filesystem::create_directories(folder / "plug");
+  std::ofstream(folder / "PlugList.json") << R"(["Plug/a.json",])";
+  std::ofstream(folder / "plug" / "a.json")
+      << R"({"Name":"Local","API":{"Type":"GET","Data":"$Url$","API Path":")" << service.address("/s?u=")
+      << R"("}})";
+
+  const CliResult list = run_cli({{"list", "--catalogue", folder.string()}});
+  EXPECT_EQ(list.exit_status, 0) << list.err;
+  EXPECT_EQ(list.out_lines(), std::vector<std::string>{"1\tLocal\tGET\t\t"});
+  EXPECT_THAT(list.err, HasSubstr(folder.string()));
+
+  const CliResult shorten = run_cli({{"shorten", "--catalogue", folder.string(), "ok"}});
+  EXPECT_EQ(shorten.exit_status, 0) << shorten.err;
+  EXPECT_EQ(shorten.out_lines(), std::vector<std::string>{link_for("ok")});
+  std::filesystem::remove_all(folder);
 }
 
 TEST(CliCatalogue, HelpAndVersionNeedNoCatalogue) {
@@ -297,15 +332,15 @@ TEST_F(Cli, InterruptEndsTheWaitForInput) {
   EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://a/1")});
 }
 
-TEST_F(Cli, ProxyCarriesTheServiceRequests) {
+TEST_F(Cli, ProxyCarriesTheCatalogueAndTheServiceRequests) {
   quorvel::testing::LoopbackProxy proxy;
   const CliResult result = cli({"shorten", "--proxy", "http://" + proxy.address() + "/", "http://a/1"});
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  bool service_request_seen = false;
-  for (const RecordedRequest& request : proxy.requests())
-    service_request_seen |= request.target == service.address("/s?u=") + percent_encoded("http://a/1");
-  EXPECT_TRUE(service_request_seen);
+  std::vector<std::string> targets;
+  for (const RecordedRequest& request : proxy.requests()) targets.push_back(request.target);
+  EXPECT_THAT(targets, ::testing::Contains(catalogue.location() + "PlugList.json"));
+  EXPECT_THAT(targets, ::testing::Contains(service.address("/s?u=") + percent_encoded("http://a/1")));
 }
 
 }  // namespace

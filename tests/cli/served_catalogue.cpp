@@ -40,7 +40,8 @@ ScriptedReply echo(const RecordedRequest& request) {
   const std::string marker = request.method == "POST" ? "url=" : "u=";
   const std::size_t at = carrier.find(marker);
   const std::string sent = at == std::string::npos ? "" : carrier.substr(at + marker.size());
-  if (sent.find(percent_encoded("fail")) != std::string::npos) return reply(500, "Internal Server Error", "no");
+  if (sent.find(percent_encoded("fail")) != std::string::npos)
+    return reply(500, "Internal Server Error", "no");
   const std::string link = short_link_prefix + (sent.size() > 4096 ? std::string("long") : sent);
   return reply(200, "OK", nlohmann::json{{"shorturl", link}}.dump());
 }
