@@ -11,14 +11,14 @@ constexpr int service_name_column = 1;
 }  // namespace
 
 void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
-                    QPointer<ResultBoxActions> result_box) {
+                    QPointer<ResultBoxActions> result_box, std::string_view proxy) {
   const BusyIndicator::Scope waiting(busy);
   namespace control = catalogue::control;
   const int row = window.selected_row(control::interface_list);
   const QString service = to_qstring(window.cell_text(control::interface_list, row, service_name_column));
 
   const auto start = std::chrono::steady_clock::now();
-  const core::Generation generation = generate_short_link(window);
+  const core::Generation generation = generate_short_link(window, proxy);
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   if (result_box) result_box->show_outcome(generation, service, took);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <string_view>
 
 #include "app/busy_indicator.h"
 #include "app/result_box_actions.h"
@@ -11,7 +12,8 @@
 namespace quorvel::app {
 
 // result_box may be gone by the time the reply arrives; then only the box's text is written.
+// proxy: host:port for the request, "" for none.
 void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
-                    QPointer<ResultBoxActions> result_box);
+                    QPointer<ResultBoxActions> result_box, std::string_view proxy = "");
 
 }  // namespace quorvel::app

@@ -1,16 +1,49 @@
 // Quorvel: turns a long web address into a short link through one of the
 // shortening services listed in a catalogue read at every start.
 #include <QApplication>
+#include <cstdio>
+#include <span>
 
 #include "app/main_window.h"
 #include "app/run_until_closed.h"
 #include "app/ui_event_pump.h"
+#include "app/window_command_line.h"
+#include "core/catalogue_choice.h"
+#include "core/settings.h"
+
+namespace {
+
+void print_error(const std::string& line) { std::fprintf(stderr, "quorvel: %s\n", line.c_str()); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  // Nothing is read from the command line: Qt sees only the program name.
+  // The command line is read before Qt sees it; Qt gets only the program name.
+  const auto arguments =
+      quorvel::app::parse_window_arguments(std::span<char* const>(argv, argc).subspan(argc > 0));
+  if (!arguments.error.empty()) {
+    print_error(arguments.error);
+    return 2;
+  }
+  if (arguments.help) {
+    std::fputs(quorvel::app::window_help_text().c_str(), stdout);
+    return 0;
+  }
+  const quorvel::core::SettingsRead settings = quorvel::core::read_settings(quorvel::core::settings_file());
+  for (const std::string& warning : settings.warnings) print_error(warning);
+  const quorvel::core::CatalogueChoice choice = quorvel::core::choose_catalogue(
+      arguments.catalogue, arguments.proxy, settings.settings.catalogue, settings.settings.proxy);
+  for (const std::string& warning : choice.warnings) print_error(warning);
+  if (!choice.sources) {
+    print_error(choice.error);
+    return 2;
+  }
+
   int qt_argc = argc > 0 ? 1 : 0;
   QApplication application(qt_argc, argv);
   quorvel::app::keep_ui_thread_responsive();
   // Never destroyed: the process ends under it.
-  quorvel::app::run_until_closed(*new quorvel::app::MainWindow);
+  auto* window = new quorvel::app::MainWindow(*choice.sources);
+  window->set_copy_on_success(settings.settings.copy_on_success);
+  quorvel::app::run_until_closed(*window);
 }

@@ -98,9 +98,22 @@ QTableWidget* add_interface_list(QWidget& area) {
 }  // namespace
 
 MainWindow::MainWindow(std::string_view catalogue_base, std::shared_ptr<LinkOpener> link_opener)
+    : MainWindow([base = std::string(catalogue_base)](
+                     catalogue::WindowControls& controls) { catalogue::load_catalogue(controls, base); },
+                 "", std::move(link_opener)) {}
+
+MainWindow::MainWindow(catalogue::CatalogueSources sources, std::shared_ptr<LinkOpener> link_opener)
+    : MainWindow(
+          [sources](catalogue::WindowControls& controls) {
+            catalogue::load_catalogue_from_sources(controls, sources);
+          },
+          sources.proxy, std::move(link_opener)) {}
+
+MainWindow::MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener)
     : QMainWindow(nullptr, fixed_frame),
       controls_(std::make_shared<QtWindowControls>(this)),
-      link_opener_(link_opener ? std::move(link_opener) : std::make_shared<DesktopLinkOpener>()) {
+      link_opener_(link_opener ? std::move(link_opener) : std::make_shared<DesktopLinkOpener>()),
+      proxy_(std::move(proxy)) {
   register_window_resources();
   setWindowTitle(QStringLiteral("Quorvel v1.0 By:ZR407"));
   setWindowIcon(QIcon(QStringLiteral(":/quorvel/window_icon.png")));
@@ -118,7 +131,7 @@ MainWindow::MainWindow(std::string_view catalogue_base, std::shared_ptr<LinkOpen
 
   adjustSize();
   centre_on_screen(*this);
-  on_main_window_created(std::string(catalogue_base));
+  on_main_window_created(std::move(load));
 }
 
 MainWindow::~MainWindow() = default;
@@ -151,7 +164,7 @@ void MainWindow::build_controls(QWidget& area) {
       place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
   connect(generate, &QPushButton::clicked, this,
-          [this, busy] { run_generation(*controls_, *busy, result_box_actions_); });
+          [this, busy] { run_generation(*controls_, *busy, result_box_actions_, proxy_); });
 
   QTableWidget* list = add_interface_list(area);
   add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), "");
@@ -163,11 +176,11 @@ void MainWindow::build_controls(QWidget& area) {
   long_address->setFocus();
 }
 
-void MainWindow::on_main_window_created(std::string catalogue_base) {
+void MainWindow::on_main_window_created(CatalogueLoad load) {
   controls_->write_text(catalogue::control::window, "Quorvel v1.0 LumoBy:ZR407");
   try {
-    std::thread([controls = controls_, finished = catalogue_finished_, base = std::move(catalogue_base)] {
-      catalogue::load_catalogue(*controls, base);
+    std::thread([controls = controls_, finished = catalogue_finished_, load = std::move(load)] {
+      load(*controls);
       *finished = true;
     }).detach();
   } catch (const std::system_error&) {

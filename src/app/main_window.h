@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,9 +22,12 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  // catalogue_base is where the catalogue is read from; only tests pass another.
+  // The catalogue is read from catalogue_base only, with no fallback and no proxy.
   explicit MainWindow(std::string_view catalogue_base = catalogue::catalogue_base_address,
                       std::shared_ptr<LinkOpener> link_opener = nullptr);
+  // The catalogue comes from the first of the sources that gives one, and
+  // every request of the window goes through their proxy.
+  explicit MainWindow(catalogue::CatalogueSources sources, std::shared_ptr<LinkOpener> link_opener = nullptr);
   ~MainWindow() override;
 
   catalogue::WindowControls& controls();
@@ -42,11 +46,14 @@ class MainWindow final : public QMainWindow {
  private:
   void build_controls(QWidget& area);
   void build_menu();
-  void on_main_window_created(std::string catalogue_base);
+  using CatalogueLoad = std::function<void(catalogue::WindowControls&)>;
+  MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener);
+  void on_main_window_created(CatalogueLoad load);
 
   std::shared_ptr<QtWindowControls> controls_;
   std::shared_ptr<LinkOpener> link_opener_;
   std::shared_ptr<std::atomic<bool>> catalogue_finished_ = std::make_shared<std::atomic<bool>>(false);
+  std::string proxy_;  // host:port, "" for none
   QWidget* result_box_ = nullptr;
   QPointer<ResultBoxActions> result_box_actions_;
 };

@@ -22,10 +22,12 @@ core::RequestDescription selected_request(catalogue::WindowControls& window) {
 
 }  // namespace
 
-core::Generation generate_short_link(catalogue::WindowControls& window) {
+core::Generation generate_short_link(catalogue::WindowControls& window, std::string_view proxy) {
   const core::RequestDescription request = selected_request(window);
   const text::Text long_address = window.read_text(control::long_address);
-  core::Generation generation = core::generate(request, long_address.view());
+  core::GenerationOptions options;
+  options.proxy = text::Text(proxy);
+  core::Generation generation = core::generate(request, long_address.view(), options);
   if (generation.sent) window.write_text(control::short_link, generation.shown);
   return generation;
 }

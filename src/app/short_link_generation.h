@@ -10,6 +10,7 @@ namespace quorvel::app {
 // Reads the selected row and the long address, runs the generation and writes
 // what it shows into the result box; a row whose method is neither GET nor
 // POST changes nothing. The returned record says how the generation went.
-core::Generation generate_short_link(catalogue::WindowControls& window);
+// proxy: host:port for the request, "" for none.
+core::Generation generate_short_link(catalogue::WindowControls& window, std::string_view proxy = "");
 
 }  // namespace quorvel::app

@@ -1,0 +1,44 @@
+#include "core/data_paths.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace quorvel::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool holds_catalogue(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_regular_file(folder / "PlugList.json", error);
+}
+
+// XDG: a variable that is unset, empty or relative is to be ignored.
+fs::path xdg_folder(const char* variable, const char* under_home) {
+  if (const char* value = std::getenv(variable); value && *value == '/') return value;
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / under_home;
+  return {};
+}
+
+}  // namespace
+
+fs::path bundled_catalogue_folder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const fs::path installed = program.parent_path().parent_path() / "share" / "quorvel" / "catalogue";
+    if (holds_catalogue(installed)) return installed;
+  }
+  const fs::path source_tree = fs::path(QUORVEL_SOURCE_DIR) / "data" / "catalogue";
+  return holds_catalogue(source_tree) ? source_tree : fs::path();
+}
+
+fs::path catalogue_cache_root() {
+  const fs::path cache = xdg_folder("XDG_CACHE_HOME", ".cache");
+  return cache.empty() ? cache : cache / "quorvel" / "catalogue";
+}
+
+fs::path user_config_folder() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
+
+}  // namespace quorvel::core

@@ -1,0 +1,20 @@
+// Where the program's own data and the user's folders lie.
+#pragma once
+
+#include <filesystem>
+
+namespace quorvel::core {
+
+// The bundled catalogue: beside the installed program first
+// (<program dir>/../share/quorvel/catalogue), then the source tree the program
+// was built from; empty when neither holds one.
+std::filesystem::path bundled_catalogue_folder();
+
+// $XDG_CACHE_HOME/quorvel/catalogue, or ~/.cache/quorvel/catalogue; empty when
+// neither the variable nor HOME is set.
+std::filesystem::path catalogue_cache_root();
+
+// $XDG_CONFIG_HOME, or ~/.config; empty when neither can be had.
+std::filesystem::path user_config_folder();
+
+}  // namespace quorvel::core

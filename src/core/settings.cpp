@@ -1,0 +1,148 @@
+#include "core/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "core/data_paths.h"
+
+namespace quorvel::core {
+namespace {
+
+// A settings file is a few lines; anything far larger is no settings file.
+constexpr std::uintmax_t max_settings_size = 1 << 20;
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// One value in double quotes keeps its spaces at the ends.
+std::string_view unquote(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::optional<bool> parse_bool(std::string_view value) {
+  const std::string word = lower(value);
+  for (const char* yes : {"true", "yes", "on", "1"})
+    if (word == yes) return true;
+  for (const char* no : {"false", "no", "off", "0"})
+    if (word == no) return false;
+  return std::nullopt;
+}
+
+// Bytes a warning quotes from the file, without anything that steers a terminal.
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, 80));
+  std::replace_if(
+      out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
+  return out;
+}
+
+class SettingsParser {
+ public:
+  SettingsRead parse(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark from some editors
+    int number = 0;
+    while (!text.empty()) {
+      const auto end = text.find('\n');
+      read_line(++number, trim(text.substr(0, end)));
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return std::move(read_);
+  }
+
+ private:
+  void warn(int line, std::string_view what) {
+    read_.warnings.push_back("settings line " + std::to_string(line) + ": " + std::string(what) +
+                             ", ignored");
+  }
+
+  void read_line(int number, std::string_view line) {
+    if (line.empty() || line.front() == '#' || line.front() == ';') return;
+    if (line.front() == '[') {
+      if (line.back() != ']') return warn(number, "not an INI line");
+      in_our_section_ = lower(trim(line.substr(1, line.size() - 2))) == "quorvel";
+      return;
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) return warn(number, "not an INI line");
+    const std::string key = lower(trim(line.substr(0, equals)));
+    const std::string_view value = unquote(trim(line.substr(equals + 1)));
+    if (!in_our_section_) return warn(number, "key \"" + printable(key) + "\" outside the [quorvel] section");
+    set(number, key, value);
+  }
+
+  void set(int number, const std::string& key, std::string_view value) {
+    Settings& settings = read_.settings;
+    if (key == "catalogue") {
+      settings.catalogue = std::string(value);
+    } else if (key == "proxy") {
+      settings.proxy = std::string(value);
+    } else if (key == "copy_on_success") {
+      if (const auto flag = parse_bool(value)) {
+        settings.copy_on_success = *flag;
+      } else {
+        warn(number, "copy_on_success=" + printable(value) + " is not true or false");
+      }
+    } else {
+      warn(number, "unknown key \"" + printable(key) + "\"");
+    }
+  }
+
+  SettingsRead read_;
+  bool in_our_section_ = true;  // keys before any section header count
+};
+
+}  // namespace
+
+SettingsRead parse_settings(std::string_view text) { return SettingsParser().parse(text); }
+
+SettingsRead read_settings(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  const std::string name = file.string();
+  if (!std::filesystem::is_regular_file(status))
+    return {{}, {"settings file " + name + " is not a regular file, ignored"}};
+  if (std::filesystem::file_size(file, error) > max_settings_size)
+    return {{}, {"settings file " + name + " is larger than 1 MiB, ignored"}};
+  std::ifstream in(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) return {{}, {"settings file " + name + " cannot be read, ignored"}};
+  return parse_settings(text);
+}
+
+std::filesystem::path settings_file() {
+  const std::filesystem::path config = user_config_folder();
+  return config.empty() ? config : config / "quorvel" / "quorvel.conf";
+}
+
+ParsedProxy parse_proxy(std::string_view text) {
+  std::string_view address = text;
+  if (const auto scheme_end = address.find("://"); scheme_end != std::string_view::npos) {
+    if (lower(address.substr(0, scheme_end)) != "http")
+      return {std::nullopt, "proxy must be host:port or http://host:port: " + printable(text)};
+    address.remove_prefix(scheme_end + 3);
+    if (address.ends_with('/')) address.remove_suffix(1);
+  }
+  const bool plain = !address.empty() && std::all_of(address.begin(), address.end(), [](char c) {
+    return c > ' ' && c < 0x7F && c != '/' && c != '@' && c != '?' && c != '#';
+  });
+  if (!plain) return {std::nullopt, "proxy must be host:port or http://host:port: " + printable(text)};
+  return {std::string(address), {}};
+}
+
+}  // namespace quorvel::core
