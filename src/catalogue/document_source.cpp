@@ -16,11 +16,13 @@ bool is_2xx(std::string_view status_text) {
          std::isdigit(static_cast<unsigned char>(status_text[2]));
 }
 
-// A plain GET with every other request option at its default.
+// A plain GET with every other request option at its default, bounded in size and time.
 Fetched fetch(std::string_view address, const text::Text& proxy) {
   http::HttpRequestOptions options;
   options.url = text::Text(address);
   options.proxy = proxy;
+  options.max_body_size = http::catalogue_max_body_size;
+  options.deadline = http::request_deadline;
   http::HttpResponse response;
   text::Text body = http::http_request(options, response);
   // Without headers no reply came at all; message holds the numbered failure.
