@@ -1,9 +1,8 @@
 #include "http/response_charset.h"
 
-#include <algorithm>
-
 #include "http/event_pump.h"
 #include "script/regex_object.h"
+#include "text/ascii_case.h"
 #include "text/code_page.h"
 #include "text/large_buffer.h"
 #include "text/text_primitives.h"
@@ -20,11 +19,7 @@ bool is_gbk_name(std::string_view charset) { return charset == "gbk" || charset 
 // The pattern cannot match without "<meta" in some letter case, so most
 // replies (JSON) need no regular-expression engine at all.
 bool may_declare_charset(std::string_view head) {
-  constexpr std::string_view tag = "<meta";
-  auto same_ignoring_case = [](char c, char lower) {
-    return c == lower || (c >= 'A' && c <= 'Z' && c - 'A' + 'a' == lower);
-  };
-  return std::search(head.begin(), head.end(), tag.begin(), tag.end(), same_ignoring_case) != head.end();
+  return text::find_ignoring_ascii_case(head, "<meta") != std::string_view::npos;
 }
 
 // The bytes up to the first zero byte, taken as GBK as they stand.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "script/script_number.h"
+#include "text/ascii_case.h"
 #include "text/code_page.h"
 
 namespace quorvel::script {
@@ -240,15 +241,6 @@ long long script_length(const Json& value) {
   return 0;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 text::Text compact_text(const Json& value) {
@@ -277,7 +269,7 @@ const Json* find_member(const Json& value, std::string_view name) {
   const auto exact = value.find(std::string(name));
   if (exact != value.end()) return &*exact;
   for (const auto& [key, member] : value.items()) {
-    if (equal_ignoring_ascii_case(key, name)) return &member;
+    if (text::equal_ignoring_ascii_case(key, name)) return &member;
   }
   return nullptr;
 }

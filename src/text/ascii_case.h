@@ -1,20 +1,28 @@
-// ASCII-only letter folding: the only case folding Quorvel's text operations do.
+// ASCII letter case: the only case folding Quorvel does, in every layer.
+// Bytes other than A-Z and a-z, GBK bytes included, never change.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-namespace quorvel::text::detail {
+namespace quorvel::text {
 
 constexpr bool is_ascii_letter(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
-constexpr unsigned char fold_ascii(unsigned char byte) {
+constexpr unsigned char lower_ascii(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
 }
 
-// True when a and b (of equal length) differ only in the case of ASCII letters.
-bool equal_folding_ascii(const char* a, const char* b, std::size_t length);
+constexpr unsigned char upper_ascii(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
 
-}  // namespace quorvel::text::detail
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix);
+// The offset of the first occurrence of sought (byte for byte, not by GBK
+// characters), or npos.
+std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view sought);
+
+}  // namespace quorvel::text

@@ -73,9 +73,8 @@ bool means_code_page_936(std::string_view name) {
       "csgb2312",  "chinese",    "gb_2312", "gb_2312-80",  "iso-ir-58",       "gb231280",
       "gb2312-80", "csgb231280", "cn-gb",   "x-cp936",     "csiso58gb231280",
   };
-  return std::ranges::any_of(names, [name](std::string_view known) {
-    return name.size() == known.size() && detail::equal_folding_ascii(name.data(), known.data(), name.size());
-  });
+  return std::ranges::any_of(
+      names, [name](std::string_view known) { return equal_ignoring_ascii_case(name, known); });
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ std::size_t OccurrenceScanner::next_folded_candidate(std::size_t from) {
     if (anchor >= text_.size()) return none;
     const std::size_t candidate = anchor - anchor_index_;
     if (candidate > last_candidate) return none;
-    if (equal_folding_ascii(text_.data() + candidate, sought_.data(), sought_.size())) return candidate;
+    if (equal_ignoring_ascii_case(text_.substr(candidate, sought_.size()), sought_)) return candidate;
     from = candidate + 1;
   }
   return none;
@@ -105,13 +105,13 @@ std::size_t OccurrenceScanner::next_anchor_letter(std::size_t from) {
     const void* hit = std::memchr(text_.data() + from, letter, text_.size() - from);
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
   };
-  const auto letter = fold_ascii(static_cast<unsigned char>(sought_[anchor_index_]));
+  const auto letter = lower_ascii(static_cast<unsigned char>(sought_[anchor_index_]));
   if (!lower_valid_ || next_lower_ < from) {
     next_lower_ = find(static_cast<char>(letter));
     lower_valid_ = true;
   }
   if (!upper_valid_ || next_upper_ < from) {
-    next_upper_ = find(static_cast<char>(letter - ('a' - 'A')));
+    next_upper_ = find(static_cast<char>(upper_ascii(letter)));
     upper_valid_ = true;
   }
   return next_lower_ < next_upper_ ? next_lower_ : next_upper_;

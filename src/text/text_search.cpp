@@ -46,8 +46,8 @@ int compare_text(std::string_view a, std::string_view b, bool case_sensitive) {
   }
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto x = detail::fold_ascii(static_cast<unsigned char>(a[i]));
-    const auto y = detail::fold_ascii(static_cast<unsigned char>(b[i]));
+    const auto x = lower_ascii(static_cast<unsigned char>(a[i]));
+    const auto y = lower_ascii(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;

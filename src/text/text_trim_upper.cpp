@@ -1,4 +1,5 @@
 // trim_text and upper_text, both walking by GBK characters.
+#include "text/ascii_case.h"
 #include "text/gbk_scan.h"
 #include "text/text_primitives.h"
 
@@ -48,8 +49,8 @@ Text upper_text(std::string_view text) {
     const auto byte = static_cast<unsigned char>(upper[i]);
     if (detail::is_lead_byte(byte)) {
       ++i;  // the second byte of a double-byte character stays as it is
-    } else if (byte >= 'a' && byte <= 'z') {
-      upper[i] = static_cast<char>(byte - ('a' - 'A'));
+    } else {
+      upper[i] = static_cast<char>(upper_ascii(byte));
     }
   }
   return Text(std::move(upper));
