@@ -28,26 +28,15 @@ UConverter* converter_for(int code_page) {
 // Text arguments end at their first zero byte, as the platform's strings do.
 std::string_view before_zero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-// The units up to the first zero unit; an odd last byte is ignored.
+// The units up to the first zero unit.
 std::u16string units_before_zero(std::string_view utf16) {
-  std::u16string units;
-  units.reserve(utf16.size() / 2);
-  for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) |
-                                            static_cast<unsigned char>(utf16[i + 1]) << 8);
-    if (unit == 0) break;
-    units.push_back(unit);
-  }
+  std::u16string units = utf16_units(utf16);
+  units.resize(std::min(units.size(), units.find(u'\0')));
   return units;
 }
 
 Bytes terminated_utf16_bytes(std::u16string_view units) {
-  Bytes bytes;
-  bytes.reserve(2 * units.size() + 2);
-  for (const char16_t unit : units) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
+  Bytes bytes = utf16_bytes(units);
   bytes.append(2, '\0');
   return bytes;
 }
@@ -78,6 +67,25 @@ bool means_code_page_936(std::string_view name) {
 }
 
 }  // namespace
+
+Bytes utf16_bytes(std::u16string_view units) {
+  Bytes bytes;
+  bytes.reserve(2 * units.size() + 2);  // room for a terminator a caller may add
+  for (const char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+std::u16string utf16_units(std::string_view bytes) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  }
+  return units;
+}
 
 Text gbk_to_utf8(std::string_view gbk) {
   const std::string_view bytes = before_zero(gbk);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "text/text.h"
@@ -11,6 +12,11 @@ namespace quorvel::text {
 inline constexpr int code_page_gbk = 936;
 inline constexpr int code_page_utf8 = 65001;
 inline constexpr int code_page_system = 0;  // the system code page, GBK here
+
+// UTF-16 code units as the little-endian byte pairs the conversions below
+// speak, and back: no terminator added or looked for, an odd last byte ignored.
+Bytes utf16_bytes(std::u16string_view units);
+std::u16string utf16_units(std::string_view bytes);
 
 Text gbk_to_utf8(std::string_view gbk);
 Text utf8_to_gbk(std::string_view utf8);  // characters GBK cannot hold become "?"

@@ -26,6 +26,16 @@ Bytes le(std::u16string_view units) {
   return bytes;
 }
 
+TEST(Utf16Packing, LittleEndianPairsBothWays) {
+  const std::u16string units = u"a\u4E2D\0\U0001F600"s;
+  const Bytes bytes = "a\0\x2D\x4E\0\0\x3D\xD8\x00\xDE"s;
+  EXPECT_EQ(utf16_bytes(units), bytes);
+  EXPECT_EQ(utf16_units(bytes), units);
+  EXPECT_EQ(utf16_units("a\0b"s), u"a") << "an odd last byte is ignored";
+  EXPECT_EQ(utf16_bytes(u""), "");
+  EXPECT_EQ(utf16_units(""), u"");
+}
+
 TEST(GbkToUtf16, EndsWithOneZeroUnitUnlessAskedNotTo) {
   EXPECT_EQ(gbk_to_utf16("ab"), "a\0b\0\0\0"s);
   EXPECT_EQ(gbk_to_utf16("ab", true), "a\0b\0"s);
