@@ -3,32 +3,16 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include <memory>
+#include "text/c_handle.h"
 
 namespace quorvel::script {
 namespace {
 
-struct CodeDeleter {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct CompileContextDeleter {
-  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
-};
-struct MatchContextDeleter {
-  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
-};
-struct MatchDataDeleter {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-struct JitStackDeleter {
-  void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
-};
-
-using Code = std::unique_ptr<pcre2_code, CodeDeleter>;
-using CompileContext = std::unique_ptr<pcre2_compile_context, CompileContextDeleter>;
-using MatchContext = std::unique_ptr<pcre2_match_context, MatchContextDeleter>;
-using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
-using JitStack = std::unique_ptr<pcre2_jit_stack, JitStackDeleter>;
+using Code = text::CHandle<pcre2_code, pcre2_code_free>;
+using CompileContext = text::CHandle<pcre2_compile_context, pcre2_compile_context_free>;
+using MatchContext = text::CHandle<pcre2_match_context, pcre2_match_context_free>;
+using MatchData = text::CHandle<pcre2_match_data, pcre2_match_data_free>;
+using JitStack = text::CHandle<pcre2_jit_stack, pcre2_jit_stack_free>;
 
 // ECMAScript habits: an unset group's back-reference matches nothing, "[]" and
 // "[^]" are valid, \u is a four-digit escape, "$" ends the subject only, and

@@ -8,14 +8,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "text/large_buffer.h"
 
 namespace quorvel::text::detail {
-
-void ConverterCloser::operator()(UConverter* converter) const { ucnv_close(converter); }
 
 ConverterHandle open_converter(const char* name, const char* substitute) {
   UErrorCode status = U_ZERO_ERROR;
@@ -27,10 +24,7 @@ ConverterHandle open_converter(const char* name, const char* substitute) {
 
 namespace {
 
-struct UsetCloser {
-  void operator()(USet* set) const { uset_close(set); }
-};
-using UsetHandle = std::unique_ptr<USet, UsetCloser>;
+using UsetHandle = CHandle<USet, uset_close>;
 
 // The characters windows-936 maps both ways; read-only once built, so shared.
 const USet* gbk_characters() {

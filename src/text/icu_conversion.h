@@ -2,21 +2,19 @@
 // open and are therefore kept open per thread.
 #pragma once
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
-struct UConverter;
+#include "text/c_handle.h"
 
 namespace quorvel::text::detail {
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const;
-};
-using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
+using ConverterHandle = CHandle<UConverter, ucnv_close>;
 
 // Opens a converter by name, nothing when ICU does not know it; `substitute`
 // (one byte) replaces what the target cannot hold.
