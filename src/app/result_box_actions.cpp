@@ -83,8 +83,11 @@ void ResultBoxActions::show_outcome(const core::Generation& generation, const QS
 
 bool ResultBoxActions::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &box_ || event->type() != QEvent::ContextMenu) return false;
-  const std::unique_ptr<QMenu> menu = context_menu();
-  menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+  // Not exec(): a generation may be waiting below this event, and a nested
+  // loop here would hold its transfer until the menu closes.
+  QMenu* menu = context_menu().release();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
   return true;
 }
 

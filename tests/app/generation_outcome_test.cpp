@@ -2,10 +2,13 @@
 // placeholder and tooltip, while its text stays what the generation wrote; with
 // copy_on_success the new link goes to the clipboard, and nothing else does.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "app/main_window_fixture.h"
 #include "app/scripted_replies.h"
@@ -23,6 +26,11 @@ const QString untouched = QStringLiteral("clipboard left alone");
 const std::string huge_body(10'000, 'x');
 
 ScriptedReply reply_for(const std::string& target) {
+  if (target == "/slow") {
+    ScriptedReply slow = testing::ok_reply(R"({"url":"http://127.0.0.1/s/slow"})");
+    slow.delay_before = std::chrono::milliseconds(400);
+    return slow;
+  }
   if (target == "/ok") return testing::ok_reply(R"({"code":0,"shortUrl":"http://127.0.0.1/s/ok"})");
   if (target == "/nested") return testing::ok_reply(R"({"data":{"url":"http://127.0.0.1/s/deep"}})");
   if (target == "/empty") return testing::ok_reply("");
@@ -146,6 +154,24 @@ TEST_F(GenerationOutcomeTest, ClipboardIsLeftAloneUnlessCopyOnSuccessIsSet) {
     EXPECT_EQ(box()->text(), "http://127.0.0.1/s/ok");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), setting ? "http://127.0.0.1/s/ok" : untouched);
   }
+}
+
+// The menu waits for the user without holding the request that runs below it.
+TEST_F(GenerationOutcomeTest, ContextMenuOpenedDuringARequestDoesNotHoldIt) {
+  show_active();
+  QTimer::singleShot(100, [this] {
+    const QPoint at(5, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, box()->mapToGlobal(at));
+    QApplication::sendEvent(box(), &click);
+  });
+  QTimer::singleShot(3000, [] {  // a menu that held the request is closed here, late
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  generate_with("POST", service.base_url() + "/slow");
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  EXPECT_NE(menu, nullptr);  // still open
+  EXPECT_EQ(box()->text(), "http://127.0.0.1/s/slow");
+  if (menu) menu->close();
 }
 
 }  // namespace

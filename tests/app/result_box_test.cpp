@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
-#include <QTimer>
 
 #include "app/main_window_fixture.h"
 #include "app/qr_decoder.h"
@@ -62,15 +61,15 @@ TEST_F(ResultBoxTest, MenuOffersCopyAndQrCodeAboveTheStandardEntries) {
 TEST_F(ResultBoxTest, RightClickPopsUpTheMenuWithTheNewEntries) {
   show_active();
   show_in_box(QStringLiteral("https://127.0.0.1/s/Xk3d"));
-  QStringList shown;
-  QTimer::singleShot(200, [&] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      for (QAction* action : menu->actions()) shown << action->text();
-      menu->close();
-    }
-  });
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), box()->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(box(), &click);
+  ASSERT_TRUE(
+      QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QStringList shown;
+  for (QAction* action : menu->actions()) shown << action->text();
+  menu->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull(); }));  // gone once closed
   ASSERT_GE(shown.size(), 2);
   EXPECT_EQ(shown[0], copy_entry);
   EXPECT_EQ(shown[1], qr_entry);
