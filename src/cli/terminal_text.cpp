@@ -31,10 +31,18 @@ std::string without_controls(std::string_view utf8) {
 std::string terminal_text(std::string_view gbk) { return without_controls(text::gbk_to_utf8(gbk).view()); }
 
 std::string quoted_input(std::string_view utf8, std::size_t longest) {
-  if (utf8.size() <= longest) return "'" + without_controls(utf8) + "'";
-  std::size_t cut = longest;
-  while (cut > 0 && is_continuation(static_cast<unsigned char>(utf8[cut]))) --cut;
-  return "'" + without_controls(utf8.substr(0, cut)) + "...' (" + std::to_string(utf8.size()) + " bytes)";
+  std::size_t cut = utf8.size();
+  if (utf8.size() > longest) {
+    cut = longest;
+    while (cut > 0 && is_continuation(static_cast<unsigned char>(utf8[cut]))) --cut;
+  }
+  std::string shown = without_controls(utf8.substr(0, cut));
+  // Malformed input is not echoed byte for byte: every non-ASCII byte shows as "?".
+  if (!is_valid_utf8(shown)) {
+    for (char& c : shown) c = static_cast<unsigned char>(c) >= 0x80 ? '?' : c;
+  }
+  if (cut == utf8.size()) return "'" + shown + "'";
+  return "'" + shown + "...' (" + std::to_string(utf8.size()) + " bytes)";
 }
 
 bool is_valid_utf8(std::string_view bytes) {

@@ -10,8 +10,8 @@ namespace quorvel::cli {
 // terminal: control characters become "?".
 std::string terminal_text(std::string_view gbk);
 
-// UTF-8 given by the user, shortened for a one-line message and with control
-// characters shown as "?".
+// UTF-8 given by the user, shortened for a one-line message, with control
+// characters (and every non-ASCII byte of malformed input) shown as "?".
 std::string quoted_input(std::string_view utf8, std::size_t longest = 80);
 
 // Whether the bytes are well-formed UTF-8.
