@@ -71,6 +71,8 @@ class Parser {
       flag(version_);
     } else if (option.name == "--json") {
       flag(result_.json);
+    } else if (option.name == "--no-fallback") {
+      flag(result_.no_fallback);
     } else if (option.name == "--catalogue") {
       if (auto value = value_for(option)) result_.catalogue = std::move(*value);
     } else if (option.name == "--proxy") {
@@ -151,8 +153,10 @@ Commands:
 Options:
   --service NAME|NUMBER the interface to use (a name in any letter case, or its
                         number in the list); default: the first interface
-  --catalogue LOCATION  read the catalogue from LOCATION (an http or https base
-                        address) instead of the usual one
+  --catalogue LOCATION  read the catalogue from LOCATION, an http or https base
+                        address or a local folder, instead of the usual one
+  --no-fallback         use only that location: when it fails, no last good
+                        copy and no bundled catalogue (exit status 3)
   --proxy URL           send every request through this HTTP proxy
   --timeout SECONDS     give up on a service that is silent this long
                         (default 30)

@@ -40,6 +40,10 @@ std::variant<RunSettings, UsageError> resolve_settings(const Arguments& argument
     settings.catalogue.proxy = *proxy;
     settings.generation.proxy = *proxy;
   }
+  if (arguments.no_fallback) {
+    settings.catalogue.cache_root.clear();
+    settings.catalogue.bundled.clear();
+  }
   settings.generation.timeout_seconds = arguments.timeout_seconds;
   settings.generation.address_form = core::AddressForm::utf8;
   return settings;

@@ -15,10 +15,11 @@ Arguments parsed(std::vector<const char*> arguments) {
 }
 
 TEST(Arguments, OptionsMayStandBeforeOrAfterTheCommand) {
-  const Arguments a = parsed({"--json", "shorten", "--service", "is.gd", "u1", "--timeout=5", "u2",
+  const Arguments a = parsed({"--json", "--no-fallback", "shorten", "--service", "is.gd", "u1", "--timeout=5", "u2",
                               "--catalogue=https://h/c/", "--proxy", "http://p:1"});
   EXPECT_EQ(a.command, Command::shorten);
   EXPECT_TRUE(a.json);
+  EXPECT_TRUE(a.no_fallback);
   EXPECT_EQ(a.service, "is.gd");
   EXPECT_EQ(a.timeout_seconds, 5);
   EXPECT_EQ(a.catalogue, "https://h/c/");

@@ -1,6 +1,7 @@
 #include "cli/cli_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
 extern char** environ;
@@ -49,7 +52,36 @@ int input_file(const std::string& input) {
   return descriptor;
 }
 
+std::string variable_name(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The test's environment with the run's entries in place of same-named ones.
+std::vector<std::string> child_environment(const CliRun& run) {
+  std::vector<std::string> entries = run.environment;
+  const auto given = [&](const std::string& name) {
+    return std::ranges::any_of(entries, [&](const std::string& e) { return variable_name(e) == name; });
+  };
+  if (!given("XDG_CACHE_HOME")) entries.push_back("XDG_CACHE_HOME=" + scratch_folder("cache"));
+  if (!given("XDG_CONFIG_HOME")) entries.push_back("XDG_CONFIG_HOME=" + scratch_folder("config"));
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    if (!given(variable_name(entry))) entries.push_back(entry);
+  }
+  return entries;
+}
+
 }  // namespace
+
+std::string scratch_folder(const std::string& name) {
+  static const std::filesystem::path root =
+      std::filesystem::path(::testing::TempDir()) / ("quorvel-cli-test-" + std::to_string(::getpid()));
+  const std::filesystem::path folder = root / name;
+  static std::set<std::string> made;
+  if (made.insert(name).second) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  return folder.string();
+}
 
 std::vector<std::string> CliResult::out_lines() const { return lines_of(out); }
 std::vector<std::string> CliResult::err_lines() const { return lines_of(err); }
@@ -82,8 +114,12 @@ CliResult run_cli(const CliRun& run) {
   std::vector<char*> argv;
   for (std::string& argument : argument_copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = child_environment(run);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, QUORVEL_CLI_BINARY, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&child, QUORVEL_CLI_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(input);
   ::close(out_pipe[1]);

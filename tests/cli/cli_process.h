@@ -15,6 +15,9 @@ struct CliRun {
   bool hold_input_open = false;  // a small input through a pipe that stays open until the end
   // Close our end of standard output after this many lines, like `| head -N`.
   std::optional<int> read_lines_then_close;
+  // "NAME=value" entries over the test's own environment. XDG_CACHE_HOME and
+  // XDG_CONFIG_HOME point into a folder of the test run unless given here.
+  std::vector<std::string> environment;
   // Send SIGINT this long after the start.
   std::optional<std::chrono::milliseconds> interrupt_after;
 };
@@ -29,5 +32,8 @@ struct CliResult {
 };
 
 CliResult run_cli(const CliRun& run);
+
+// A folder of this test run, made empty on first use.
+std::string scratch_folder(const std::string& name);
 
 }  // namespace quorvel::cli::testing

@@ -250,7 +250,7 @@ TEST(CliCatalogue, NoCatalogueIsExitStatus3) {
   for (const std::string& location : {refused, ServedCatalogue({}).location()}) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"list"}, {"shorten", "http://a"}}) {
-      std::vector<std::string> arguments{"--catalogue", location};
+      std::vector<std::string> arguments{"--catalogue", location, "--no-fallback"};
       arguments.insert(arguments.end(), command.begin(), command.end());
       const CliResult result = run_cli({arguments});
       EXPECT_EQ(result.exit_status, 3) << command[0] << " " << location;
