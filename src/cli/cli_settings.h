@@ -1,8 +1,11 @@
-// What the run uses, from the flags: the catalogue location, the proxy and
-// the request options, each checked before anything is fetched.
+// What the run uses, from the flags and the settings file shared with the
+// window: the catalogue sources, the proxy and the request options, each
+// checked before anything is fetched.
 #pragma once
 
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "catalogue/catalogue_loader.h"
 #include "cli/cli_arguments.h"
@@ -13,8 +16,10 @@ namespace quorvel::cli {
 struct RunSettings {
   catalogue::CatalogueSources catalogue;
   core::GenerationOptions generation;
+  std::vector<std::string> warnings;  // settings that were ignored, one line each
 };
 
+// A bad flag is a usage error; a bad setting only a warning, as in the window.
 std::variant<RunSettings, UsageError> resolve_settings(const Arguments& arguments);
 
 }  // namespace quorvel::cli

@@ -70,6 +70,7 @@ int run(std::span<const char* const> argument_list) {
   const auto resolved = resolve_settings(arguments);
   if (const auto* error = std::get_if<UsageError>(&resolved)) return usage_error(errors, *error);
   const RunSettings& settings = std::get<RunSettings>(resolved);
+  for (const std::string& warning : settings.warnings) errors.report(warning);
 
   const LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
   if (catalogue.from_fallback && arguments.command == Command::shorten) errors.report(catalogue.source);

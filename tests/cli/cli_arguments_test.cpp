@@ -15,8 +15,8 @@ Arguments parsed(std::vector<const char*> arguments) {
 }
 
 TEST(Arguments, OptionsMayStandBeforeOrAfterTheCommand) {
-  const Arguments a = parsed({"--json", "--no-fallback", "shorten", "--service", "is.gd", "u1", "--timeout=5", "u2",
-                              "--catalogue=https://h/c/", "--proxy", "http://p:1"});
+  const Arguments a = parsed({"--json", "--no-fallback", "shorten", "--service", "is.gd", "u1", "--timeout=5",
+                              "u2", "--catalogue=https://h/c/", "--proxy", "http://p:1"});
   EXPECT_EQ(a.command, Command::shorten);
   EXPECT_TRUE(a.json);
   EXPECT_TRUE(a.no_fallback);

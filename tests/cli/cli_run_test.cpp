@@ -240,8 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "1 (Getter), 3 (Getter Two)"},
                       UsageCase{"NumberOutOfRange", {"shorten", "--service", "6", "a"}, "1 to 5"},
                       UsageCase{"ListTakesNoAddress", {"list", "http://a"}, "no addresses"},
-                      UsageCase{"BadProxy", {"list", "--proxy", "socks5://127.0.0.1:1"}, "--proxy"},
-                      UsageCase{"BadCatalogue", {"list", "--catalogue", "ftp://127.0.0.1/"}, "--catalogue"}),
+                      UsageCase{"BadProxy", {"list", "--proxy", "socks5://127.0.0.1:1"}, "proxy must be"},
+                      UsageCase{
+                          "BadCatalogue", {"list", "--catalogue", "ftp://127.0.0.1/"}, "catalogue location"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliCatalogue, NoCatalogueIsExitStatus3) {
@@ -278,6 +279,80 @@ TEST(CliCatalogue, LocalFolderCatalogue) {
   EXPECT_EQ(shorten.exit_status, 0) << shorten.err;
   EXPECT_EQ(shorten.out_lines(), std::vector<std::string>{link_for("ok")});
   std::filesystem::remove_all(folder);
+}
+
+TEST(CliCatalogue, LastGoodCopyStandsInForALocationThatIsDown) {
+  EchoingService service;
+  const std::string cache = "XDG_CACHE_HOME=" + scratch_folder("cache-fallback");
+  std::string location;
+  std::vector<std::string> loaded;
+  {
+    ServedCatalogue catalogue({{"Getter", "GET", "$Url$", service.address("/s?u="), ""}});
+    location = catalogue.location();
+    const CliResult first = run_cli({.arguments = {"list", "--catalogue", location}, .environment = {cache}});
+    ASSERT_EQ(first.exit_status, 0) << first.err;
+    loaded = first.out_lines();
+  }
+
+  const CliResult list = run_cli({.arguments = {"list", "--catalogue", location}, .environment = {cache}});
+  EXPECT_EQ(list.exit_status, 0) << list.err;
+  EXPECT_EQ(list.out_lines(), loaded);
+  EXPECT_THAT(list.err, HasSubstr("last good copy of " + location));
+  EXPECT_THAT(list.err, HasSubstr("711"));
+
+  const CliResult shorten =
+      run_cli({.arguments = {"shorten", "--catalogue", location, "ok"}, .environment = {cache}});
+  EXPECT_EQ(shorten.exit_status, 0) << shorten.err;
+  EXPECT_EQ(shorten.out_lines(), std::vector<std::string>{link_for("ok")});
+  EXPECT_THAT(shorten.err, HasSubstr("last good copy"));
+
+  const CliResult strict =
+      run_cli({.arguments = {"list", "--no-fallback", "--catalogue", location}, .environment = {cache}});
+  EXPECT_EQ(strict.exit_status, 3);
+}
+
+// The settings file of the window: catalogue= and proxy=, a flag winning over each.
+TEST(CliSettings, SharedWithTheWindowAndOverriddenByFlags) {
+  EchoingService service;
+  ServedCatalogue from_setting({{"FromSetting", "GET", "$Url$", service.address("/s?u="), ""}});
+  ServedCatalogue from_flag({{"FromFlag", "GET", "$Url$", service.address("/s?u="), ""}});
+  quorvel::testing::LoopbackProxy proxy;
+  const std::string config = scratch_folder("config-settings");
+  std::filesystem::create_directories(config + "/quorvel");
+  std::ofstream(config + "/quorvel/quorvel.conf")
+      << "catalogue=" << from_setting.location() << "\nproxy=http://" << proxy.address() << "\n";
+  const std::vector<std::string> environment{"XDG_CONFIG_HOME=" + config};
+
+  const CliResult by_setting = run_cli({.arguments = {"shorten", "ok"}, .environment = environment});
+  EXPECT_EQ(by_setting.exit_status, 0) << by_setting.err;
+  EXPECT_EQ(by_setting.err, "");
+  EXPECT_EQ(proxy.requests().size(), 3u);  // index, document, service
+
+  const CliResult by_flag =
+      run_cli({.arguments = {"list", "--catalogue", from_flag.location(), "--proxy", "127.0.0.1:1"},
+               .environment = environment});
+  EXPECT_EQ(by_flag.exit_status, 3);  // nothing listens on the flag's proxy
+  EXPECT_EQ(proxy.requests().size(), 3u);
+
+  const CliResult direct =
+      run_cli({.arguments = {"list", "--catalogue", from_flag.location()}, .environment = environment});
+  EXPECT_EQ(direct.out_lines(), std::vector<std::string>{"1\tFromFlag\tGET\tauthor 1\t1"});
+}
+
+TEST(CliSettings, BadSettingIsAWarningAndIgnored) {
+  EchoingService service;
+  ServedCatalogue catalogue({{"Getter", "GET", "$Url$", service.address("/s?u="), ""}});
+  const std::string config = scratch_folder("config-bad");
+  std::filesystem::create_directories(config + "/quorvel");
+  std::ofstream(config + "/quorvel/quorvel.conf") << "proxy=socks5://127.0.0.1:1\ncolour=blue\n";
+
+  const CliResult result = run_cli({.arguments = {"shorten", "--catalogue", catalogue.location(), "ok"},
+                                    .environment = {"XDG_CONFIG_HOME=" + config}});
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("ok")});
+  EXPECT_EQ(result.err_lines().size(), 2u) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("quorvel-cli: setting proxy ignored"));
 }
 
 TEST(CliCatalogue, HelpAndVersionNeedNoCatalogue) {
