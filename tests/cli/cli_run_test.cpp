@@ -328,9 +328,9 @@ TEST(CliSettings, SharedWithTheWindowAndOverriddenByFlags) {
   EXPECT_EQ(by_setting.err, "");
   EXPECT_EQ(proxy.requests().size(), 3u);  // index, document, service
 
-  const CliResult by_flag =
-      run_cli({.arguments = {"list", "--catalogue", from_flag.location(), "--proxy", "127.0.0.1:1"},
-               .environment = environment});
+  const CliResult by_flag = run_cli(
+      {.arguments = {"list", "--no-fallback", "--catalogue", from_flag.location(), "--proxy", "127.0.0.1:1"},
+       .environment = environment});
   EXPECT_EQ(by_flag.exit_status, 3);  // nothing listens on the flag's proxy
   EXPECT_EQ(proxy.requests().size(), 3u);
 
