@@ -39,9 +39,9 @@ text::Text load_status_text(const LoadReport& report) {
   const std::string count = std::to_string(report.interface_count);
   switch (report.source) {
     case CatalogueSource::cache:
-      return text::utf8_to_gbk("已载入上次的目录，共" + count + "个接口；" + reason);
+      return text::utf8_to_gbk("已载入上次的目录：" + count + "个接口；" + reason);
     case CatalogueSource::bundled:
-      return text::utf8_to_gbk("已载入内置目录，共" + count + "个接口；" + reason);
+      return text::utf8_to_gbk("已载入内置目录：" + count + "个接口；" + reason);
     case CatalogueSource::none:
       if (report.pattern_failed) return {};
       return text::utf8_to_gbk("未能载入任何接口：" + reason + "，" +

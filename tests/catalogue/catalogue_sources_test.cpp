@@ -181,7 +181,7 @@ TEST(CatalogueSources, DownGivesTheLastGoodCatalogueAndBackRefreshesIt) {
   std::vector<std::string> expected_calls = first.shown.window_calls;
   expected_calls.push_back("label " + cached.label);
   EXPECT_EQ(cached.shown.window_calls, expected_calls);
-  EXPECT_THAT(text::gbk_to_utf8(cached.label).str(), HasSubstr("已载入上次的目录，共3个接口"));
+  EXPECT_THAT(text::gbk_to_utf8(cached.label).str(), HasSubstr("已载入上次的目录：3个接口"));
   EXPECT_THAT(text::gbk_to_utf8(cached.label).str(),
               HasSubstr(text::gbk_to_utf8(cached.report.chosen_failure.detail).str()));
 
@@ -232,7 +232,7 @@ TEST(CatalogueSources, WithoutACacheTheBundledCatalogueSaysWhyTheChosenOneFailed
     ASSERT_EQ(loaded.shown.rows.size(), 2u);
     EXPECT_EQ(loaded.shown.rows[0][1], "X");
     EXPECT_EQ(loaded.shown.charsets, (std::map<int, std::string>{{0, "UTF-8"}}));
-    EXPECT_THAT(text::gbk_to_utf8(loaded.label).str(), HasSubstr("已载入内置目录，共2个接口"));
+    EXPECT_THAT(text::gbk_to_utf8(loaded.label).str(), HasSubstr("已载入内置目录：2个接口"));
     EXPECT_THAT(text::gbk_to_utf8(loaded.label).str(), HasSubstr(c.words));
   }
 
