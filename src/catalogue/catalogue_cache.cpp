@@ -107,16 +107,19 @@ std::string unique_suffix() {
   return std::to_string(::getpid()) + "-" + std::to_string(now) + "-" + std::to_string(counter++);
 }
 
+// One text inside the data file.
 struct ManifestEntry {
   std::string name;  // document file name; unused for the index
-  std::string file;
+  std::size_t offset = 0;
   std::size_t size = 0;
   std::string hash;
 };
 
+// The index and the documents lie one after another in one data file, so a
+// write costs the same few flushes however many documents there are.
 struct Manifest {
   std::string location;
-  std::string data_folder;
+  std::string data_file;
   ManifestEntry index;
   std::vector<ManifestEntry> documents;
 };
@@ -125,10 +128,11 @@ std::string manifest_text(const Manifest& manifest) {
   std::ostringstream out;
   out << manifest_header << '\n'
       << "location " << hex(manifest.location) << '\n'
-      << "data " << manifest.data_folder << '\n'
-      << "index " << manifest.index.file << ' ' << manifest.index.size << ' ' << manifest.index.hash << '\n';
+      << "data " << manifest.data_file << '\n'
+      << "index " << manifest.index.offset << ' ' << manifest.index.size << ' ' << manifest.index.hash
+      << '\n';
   for (const ManifestEntry& d : manifest.documents)
-    out << "document " << hex(d.name) << ' ' << d.file << ' ' << d.size << ' ' << d.hash << '\n';
+    out << "document " << hex(d.name) << ' ' << d.offset << ' ' << d.size << ' ' << d.hash << '\n';
   out << "end\n";
   return out.str();
 }
@@ -139,7 +143,7 @@ bool is_plain_name(std::string_view name) {
 }
 
 bool read_entry(std::istringstream& line, ManifestEntry& entry) {
-  return static_cast<bool>(line >> entry.file >> entry.size >> entry.hash) && is_plain_name(entry.file);
+  return static_cast<bool>(line >> entry.offset >> entry.size >> entry.hash);
 }
 
 std::optional<Manifest> parse_manifest(std::string_view text) {
@@ -153,13 +157,13 @@ std::optional<Manifest> parse_manifest(std::string_view text) {
     std::string word;
     words >> word;
     if (word == "end")
-      return have_index && is_plain_name(manifest.data_folder) ? std::optional(manifest) : std::nullopt;
+      return have_index && is_plain_name(manifest.data_file) ? std::optional(manifest) : std::nullopt;
     std::string hex_text;
     if (word == "location" && words >> hex_text) {
       auto location = unhex(hex_text);
       if (!location) return std::nullopt;
       manifest.location = *location;
-    } else if (word == "data" && words >> manifest.data_folder) {
+    } else if (word == "data" && words >> manifest.data_file) {
     } else if (word == "index" && read_entry(words, manifest.index)) {
       have_index = true;
     } else if (ManifestEntry entry; word == "document" && words >> hex_text && read_entry(words, entry)) {
@@ -174,15 +178,15 @@ std::optional<Manifest> parse_manifest(std::string_view text) {
   return std::nullopt;  // no end line: cut short
 }
 
-// The file as the manifest describes it, or nothing.
-std::optional<text::Text> read_checked(const fs::path& data, const ManifestEntry& entry) {
-  FolderFile file = read_folder_file(data, entry.file, max_cached_file_size);
-  if (!file.read || file.bytes.size() != entry.size || hash_hex(file.bytes) != entry.hash)
-    return std::nullopt;
-  return text::Text(std::move(file.bytes));
+// The text as the manifest describes it, or nothing.
+std::optional<text::Text> read_checked(std::string_view data, const ManifestEntry& entry) {
+  if (entry.offset > data.size() || entry.size > data.size() - entry.offset) return std::nullopt;
+  const std::string_view bytes = data.substr(entry.offset, entry.size);
+  if (hash_hex(bytes) != entry.hash) return std::nullopt;
+  return text::Text(bytes);
 }
 
-// Leaves only the manifest's data folder (and the lock).
+// Leaves only the manifest's data file (and the lock).
 void remove_stale(const fs::path& folder, std::string_view current_data) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
@@ -203,16 +207,18 @@ class FolderLock {
   FileDescriptor fd_;
 };
 
-bool write_data(const fs::path& data, const StoredCatalogue& catalogue, Manifest& manifest) {
-  manifest.index = {"", "index", catalogue.index.size(), hash_hex(catalogue.index)};
-  if (!write_durably(data / manifest.index.file, catalogue.index)) return false;
-  int number = 0;
-  for (const auto& [name, document] : catalogue.documents) {
-    ManifestEntry entry{name, std::to_string(++number), document.size(), hash_hex(document)};
-    if (!write_durably(data / entry.file, document)) return false;
-    manifest.documents.push_back(std::move(entry));
-  }
-  return sync_folder(data);
+ManifestEntry append(std::string& data, std::string name, std::string_view text) {
+  ManifestEntry entry{std::move(name), data.size(), text.size(), hash_hex(text)};
+  data += text;
+  return entry;
+}
+
+std::string pack(const StoredCatalogue& catalogue, Manifest& manifest) {
+  std::string data;
+  manifest.index = append(data, "", catalogue.index);
+  for (const auto& [name, document] : catalogue.documents)
+    manifest.documents.push_back(append(data, name, document));
+  return data;
 }
 
 }  // namespace
@@ -232,20 +238,20 @@ bool write_catalogue_cache(const fs::path& cache_root, std::string_view location
 
   const std::string suffix = unique_suffix();
   Manifest manifest{std::string(location), "data-" + suffix, {}, {}};
-  const fs::path data = folder / manifest.data_folder;
+  const std::string data = pack(catalogue, manifest);
+  const fs::path data_file = folder / manifest.data_file;
   const fs::path new_manifest = folder / ("manifest.new-" + suffix);
   // The manifest is the switch: until it is renamed over the old one, the old
   // cache stays whole; after, the new one is.
-  const bool written = fs::create_directory(data, error) && write_data(data, catalogue, manifest) &&
-                       write_durably(new_manifest, manifest_text(manifest)) &&
-                       ::rename(new_manifest.c_str(), (folder / manifest_name).c_str()) == 0 &&
-                       sync_folder(folder);
+  const bool written =
+      write_durably(data_file, data) && write_durably(new_manifest, manifest_text(manifest)) &&
+      ::rename(new_manifest.c_str(), (folder / manifest_name).c_str()) == 0 && sync_folder(folder);
   if (!written) {
-    fs::remove_all(data, error);
+    fs::remove(data_file, error);
     fs::remove(new_manifest, error);
     return false;
   }
-  remove_stale(folder, manifest.data_folder);
+  remove_stale(folder, manifest.data_file);
   return true;
 }
 
@@ -258,18 +264,18 @@ CacheRead read_catalogue_cache(const fs::path& cache_root, std::string_view loca
   }
   const std::optional<Manifest> manifest = parse_manifest(manifest_file.bytes);
   if (!manifest || manifest->location != location) return {CacheState::damaged, {}};
+  const FolderFile data = read_folder_file(folder, manifest->data_file, max_cached_file_size);
+  if (!data.read) return {CacheState::damaged, {}};
 
-  const fs::path data = folder / manifest->data_folder;
-  CacheRead read{CacheState::damaged, {}};
-  std::optional<text::Text> index = read_checked(data, manifest->index);
-  if (!index) return read;
+  CacheRead read{CacheState::whole, {}};
+  std::optional<text::Text> index = read_checked(data.bytes, manifest->index);
+  if (!index) return {CacheState::damaged, {}};
   read.catalogue.index = std::move(*index);
   for (const ManifestEntry& entry : manifest->documents) {
-    std::optional<text::Text> document = read_checked(data, entry);
+    std::optional<text::Text> document = read_checked(data.bytes, entry);
     if (!document) return {CacheState::damaged, {}};
     read.catalogue.documents.insert_or_assign(entry.name, std::move(*document));
   }
-  read.state = CacheState::whole;
   return read;
 }
 

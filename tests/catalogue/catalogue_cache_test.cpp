@@ -41,8 +41,8 @@ std::string read_whole(const fs::path& path) {
 
 fs::path manifest_path(const fs::path& root) { return catalogue_cache_folder(root, location) / "manifest"; }
 
-// The data folder the manifest names.
-fs::path data_folder(const fs::path& root) {
+// The data file the manifest names.
+fs::path data_file(const fs::path& root) {
   const std::string manifest = read_whole(manifest_path(root));
   const auto start = manifest.find("data ") + 5;
   return catalogue_cache_folder(root, location) / manifest.substr(start, manifest.find('\n', start) - start);
@@ -81,16 +81,21 @@ TEST(CatalogueCache, ADamagedCacheIsIgnored) {
     };
   };
   const Damage damages[] = {
-      {"a document cut short", [](const fs::path& root) { fs::resize_file(data_folder(root) / "1", 3); }},
-      {"a document changed in place",
+      {"the data cut short",
+       [](const fs::path& root) { fs::resize_file(data_file(root), fs::file_size(data_file(root)) - 1); }},
+      {"a byte of the data changed",
        [](const fs::path& root) {
-         std::string text = read_whole(data_folder(root) / "1");
-         text[0] ^= 1;
-         fs::remove(data_folder(root) / "1");
-         write_file(data_folder(root) / "1", text);
+         std::string text = read_whole(data_file(root));
+         text.back() ^= 1;
+         fs::remove(data_file(root));
+         write_file(data_file(root), text);
        }},
-      {"the index gone", [](const fs::path& root) { fs::remove(data_folder(root) / "index"); }},
-      {"the data folder gone", [](const fs::path& root) { fs::remove_all(data_folder(root)); }},
+      {"the data file gone", [](const fs::path& root) { fs::remove(data_file(root)); }},
+      {"the data file a folder",
+       [](const fs::path& root) {
+         fs::remove(data_file(root));
+         fs::create_directory(data_file(root));
+       }},
       {"manifest cut before its end",
        edit_manifest([](std::string m) { return m.substr(0, m.find("end")); })},
       {"manifest of garbage",
@@ -100,6 +105,8 @@ TEST(CatalogueCache, ADamagedCacheIsIgnored) {
        edit_manifest([](std::string m) { return m.replace(m.find(" 1\n"), 3, " 9\n"); })},
       {"manifest naming a data folder outside",
        edit_manifest([](std::string m) { return m.replace(m.find("data data-"), 10, "data ../data-"); })},
+      {"manifest pointing past the data",
+       edit_manifest([](std::string m) { return m.replace(m.find("index 0 "), 8, "index 99999 "); })},
       {"manifest of another location",
        edit_manifest([](std::string m) { return m.replace(m.find("location ") + 9, 2, "41"); })},
   };
@@ -140,10 +147,10 @@ TEST(CatalogueCache, AFailedWriteLeavesTheOldCacheWhole) {
   const CacheRead read = read_catalogue_cache(root.path(), location);
   ASSERT_EQ(read.state, CacheState::whole);
   expect_same(read.catalogue, sample("1"));
-  int data_folders = 0;
+  int data_files = 0;
   for (const auto& entry : fs::directory_iterator(catalogue_cache_folder(root.path(), location)))
-    data_folders += entry.path().filename().string().starts_with("data-");
-  EXPECT_EQ(data_folders, 1);
+    data_files += entry.path().filename().string().starts_with("data-");
+  EXPECT_EQ(data_files, 1);
 }
 
 // What a crash between writing the new data and switching the manifest leaves.
@@ -151,7 +158,7 @@ TEST(CatalogueCache, LeftoversOfAnInterruptedWriteAreIgnoredAndCleared) {
   TempFolder root;
   ASSERT_TRUE(write_catalogue_cache(root.path(), location, sample("1")));
   const fs::path folder = catalogue_cache_folder(root.path(), location);
-  write_file(folder / "data-123-456-0" / "index", "half");
+  write_file(folder / "data-123-456-0", "half");
   write_file(folder / "manifest.new-123-456-0", "quorvel-catalogue-cache 1\nlocation");
 
   expect_same(read_catalogue_cache(root.path(), location).catalogue, sample("1"));
