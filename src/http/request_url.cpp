@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "text/code_page.h"
+#include "text/url_encoding.h"
 
 namespace quorvel::http {
 
@@ -24,22 +25,7 @@ bool is_control_byte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 // query: the character's UTF-8 bytes, each as %XX. Invalid GBK bytes become
 // the characters the converter reads them as (U+FFFD or private-use ones).
 std::string percent_encode_loose_bytes(std::string_view gbk_part) {
-  const text::Text utf8 = text::gbk_to_utf8(gbk_part);
-  const std::string_view part = utf8.view();
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(part.size());
-  for (const char c : part) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == ' ' || byte >= 0x80) {
-      encoded += '%';
-      encoded += hex[byte >> 4];
-      encoded += hex[byte & 0x0F];
-    } else {
-      encoded += c;
-    }
-  }
-  return encoded;
+  return text::percent_encode(text::gbk_to_utf8(gbk_part).view(), text::PercentEncoded::spaces_and_non_ascii);
 }
 
 std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {

@@ -58,5 +58,23 @@ TEST(UrlEncode, KeepsExactlyHyphenFullStopDigitsAndAsciiLetters) {
   EXPECT_EQ(encoded.size(), kept.size() + 3 * (255 - kept.size()));
 }
 
+TEST(PercentEncode, SpacesAndNonAsciiLeaveEveryOtherByte) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+  std::string expected;
+  for (int b = 0; b < 256; ++b) {
+    if (b == ' ' || b >= 0x80) {
+      static constexpr char hex[] = "0123456789ABCDEF";
+      expected += {'%', hex[b >> 4], hex[b & 0xF]};
+    } else {
+      expected.push_back(static_cast<char>(b));
+    }
+  }
+  EXPECT_EQ(percent_encode(every_byte, PercentEncoded::spaces_and_non_ascii), expected);
+  EXPECT_EQ(percent_encode("a b/%\xE4\xB8\xAD?q", PercentEncoded::spaces_and_non_ascii),
+            "a%20b/%%E4%B8%AD?q");
+  EXPECT_EQ(percent_encode("", PercentEncoded::every_byte), "");
+}
+
 }  // namespace
 }  // namespace quorvel::text
