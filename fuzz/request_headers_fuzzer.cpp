@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "http/request_headers.h"
-#include "text/text_primitives.h"
+#include "text/search.h"
+#include "text/split.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "http/response_headers.h"
-#include "text/text_primitives.h"
+#include "text/split.h"
+#include "text/trim.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "bench_texts.h"
-#include "text/text_primitives.h"
+#include "text/replace.h"
+#include "text/search.h"
+#include "text/split.h"
 
 namespace quorvel::bench {
 namespace {

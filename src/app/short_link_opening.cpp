@@ -1,6 +1,7 @@
 #include "app/short_link_opening.h"
 
-#include "text/text_primitives.h"
+#include "text/case.h"
+#include "text/cut.h"
 
 namespace quorvel::app {
 

@@ -11,7 +11,8 @@
 #include "catalogue/interface_row.h"
 #include "catalogue/load_status.h"
 #include "script/json_object.h"
-#include "text/text_primitives.h"
+#include "text/cut.h"
+#include "text/numbers.h"
 
 namespace quorvel::catalogue {
 

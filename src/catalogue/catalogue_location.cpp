@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "text/text_primitives.h"
+#include "text/cut.h"
 
 namespace quorvel::catalogue {
 namespace {

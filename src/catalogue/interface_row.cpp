@@ -1,8 +1,8 @@
 #include "catalogue/interface_row.h"
 
 #include "catalogue/catalogue_texts.h"
-#include "text/text_helpers.h"
-#include "text/text_primitives.h"
+#include "text/cut.h"
+#include "text/numbers.h"
 
 namespace quorvel::catalogue {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "text/code_page.h"
-#include "text/text_primitives.h"
 
 namespace quorvel::catalogue {
 namespace {

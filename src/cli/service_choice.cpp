@@ -3,8 +3,9 @@
 #include <charconv>
 
 #include "cli/terminal_text.h"
+#include "text/case.h"
 #include "text/code_page.h"
-#include "text/text_primitives.h"
+#include "text/search.h"
 
 namespace quorvel::cli {
 namespace {

@@ -6,9 +6,10 @@
 #include "core/generation_reply.h"
 #include "http/http_messages.h"
 #include "http/http_request.h"
+#include "text/case.h"
 #include "text/code_page.h"
-#include "text/text_helpers.h"
-#include "text/text_primitives.h"
+#include "text/cut.h"
+#include "text/replace.h"
 #include "text/url_encoding.h"
 
 namespace quorvel::core {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "script/json_object.h"
-#include "text/text_primitives.h"
+#include "text/search.h"
 
 namespace quorvel::core {
 namespace {

@@ -10,7 +10,9 @@
 #include "http/response_charset.h"
 #include "http/response_headers.h"
 #include "script/regex_object.h"
-#include "text/text_primitives.h"
+#include "text/cut.h"
+#include "text/search.h"
+#include "text/split.h"
 
 namespace quorvel::http {
 

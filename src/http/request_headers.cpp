@@ -2,8 +2,11 @@
 
 #include <string>
 
-#include "text/text_helpers.h"
-#include "text/text_primitives.h"
+#include "text/case.h"
+#include "text/cut.h"
+#include "text/replace.h"
+#include "text/search.h"
+#include "text/split.h"
 
 namespace quorvel::http {
 

@@ -2,10 +2,10 @@
 
 #include "http/event_pump.h"
 #include "script/regex_object.h"
-#include "text/ascii_case.h"
+#include "text/case.h"
 #include "text/code_page.h"
+#include "text/cut.h"
 #include "text/large_buffer.h"
-#include "text/text_primitives.h"
 
 namespace quorvel::http {
 

@@ -4,8 +4,12 @@
 #include <unordered_set>
 
 #include "http/event_pump.h"
-#include "text/text_helpers.h"
-#include "text/text_primitives.h"
+#include "text/case.h"
+#include "text/cut.h"
+#include "text/replace.h"
+#include "text/search.h"
+#include "text/split.h"
+#include "text/trim.h"
 
 namespace quorvel::http {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "script/script_number.h"
-#include "text/ascii_case.h"
+#include "text/case.h"
 #include "text/code_page.h"
 
 namespace quorvel::script {

@@ -6,7 +6,7 @@
 #include "script/regex_engine.h"
 #include "script/regex_replacement.h"
 #include "text/code_page.h"
-#include "text/text_helpers.h"
+#include "text/replace.h"
 
 namespace quorvel::script {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/text_primitives.h"
+#include "text/split.h"
 
 namespace quorvel::http {
 namespace {

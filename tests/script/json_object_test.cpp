@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gbk_literal.h"
-#include "text/text_helpers.h"
+#include "text/cut.h"
 
 namespace quorvel::script {
 namespace {

@@ -1,9 +1,9 @@
 // ASCII case folding: letters only, GBK bytes never.
-#include "text/ascii_case.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
+
+#include "text/case.h"
 
 namespace quorvel::text {
 namespace {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "text/text_primitives.h"
+#include "text/replace.h"
+#include "text/search.h"
+#include "text/split.h"
 
 namespace quorvel::text {
 namespace {

@@ -4,7 +4,8 @@
 #include <climits>
 #include <string>
 
-#include "text/text_primitives.h"
+#include "text/bytes.h"
+#include "text/cut.h"
 
 namespace quorvel::text {
 namespace {

@@ -1,11 +1,14 @@
 // replace_pairs, the delimiter cuts, split_unique and their helpers.
-#include "text/text_helpers.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <optional>
 #include <string>
+
+#include "text/cut.h"
+#include "text/list.h"
+#include "text/replace.h"
+#include "text/split.h"
 
 namespace quorvel::text {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "text/text_primitives.h"
+#include "text/numbers.h"
 
 namespace quorvel::text {
 namespace {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/text_primitives.h"
+#include "text/replace.h"
+#include "text/split.h"
 
 namespace quorvel::text {
 namespace {

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "text/text_primitives.h"
+#include "text/case.h"
+#include "text/search.h"
 
 namespace quorvel::text {
 namespace {

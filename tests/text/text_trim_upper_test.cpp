@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "text/text_primitives.h"
+#include "text/case.h"
+#include "text/trim.h"
 
 namespace quorvel::text {
 namespace {

@@ -1,11 +1,11 @@
-// find_text, find_text_reverse and compare_text.
+// find_text and find_text_reverse, by GBK character starts.
+#include "text/search.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "text/ascii_case.h"
-#include "text/byte_counts.h"
-#include "text/gbk_scan.h"
-#include "text/text_primitives.h"
+#include "text/internal/byte_counts.h"
+#include "text/internal/gbk_scan.h"
 
 namespace quorvel::text {
 
@@ -37,21 +37,6 @@ int find_text_reverse(std::string_view text, std::string_view sought, std::optio
   for (std::size_t found = scanner.next(); found != OccurrenceScanner::none; found = scanner.next())
     last = found;
   return last == OccurrenceScanner::none ? -1 : detail::position_of_offset(last);
-}
-
-int compare_text(std::string_view a, std::string_view b, bool case_sensitive) {
-  if (case_sensitive) {
-    const int order = a.compare(b);
-    return (order > 0) - (order < 0);
-  }
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = lower_ascii(static_cast<unsigned char>(a[i]));
-    const auto y = lower_ascii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
 }
 
 }  // namespace quorvel::text

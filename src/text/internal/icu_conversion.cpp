@@ -1,4 +1,4 @@
-#include "text/icu_conversion.h"
+#include "text/internal/icu_conversion.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

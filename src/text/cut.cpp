@@ -1,12 +1,52 @@
-// text_right_of, text_left_of and text_between: cutting around delimiters.
+// Lengths, joining and cutting: by byte position (which ignores character
+// boundaries on purpose and may split a double-byte character), and around
+// delimiters (text_right_of, text_left_of, text_between).
+#include "text/cut.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
-#include "text/text_helpers.h"
-#include "text/text_primitives.h"
+#include "text/internal/byte_counts.h"
+#include "text/replace.h"
+#include "text/search.h"
 
 namespace quorvel::text {
+
+int text_length(std::string_view text) { return detail::saturated_count(text.size()); }
+
+Text concat_text(std::initializer_list<std::string_view> parts) {
+  std::size_t total = 0;
+  for (const auto part : parts) total += part.size();
+  std::string joined;
+  joined.reserve(total);
+  for (const auto part : parts) joined.append(part);
+  return Text(std::move(joined));
+}
+
+Text left_text(std::string_view text, int n) {
+  return Text(text.substr(0, detail::clamp_count(n, text.size())));
+}
+
+Text right_text(std::string_view text, int n) {
+  const std::size_t taken = detail::clamp_count(n, text.size());
+  return Text(text.substr(text.size() - taken));
+}
+
+Text mid_text(std::string_view text, int start, int n) {
+  if (start < 1 || static_cast<std::size_t>(start) > text.size()) return Text();
+  const std::size_t offset = static_cast<std::size_t>(start) - 1;
+  return Text(text.substr(offset, detail::clamp_count(n, text.size() - offset)));
+}
+
+Text blank_text(int n) { return Text(std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' ')); }
+
+Bytes blank_bytes(int n) { return Bytes(n > 0 ? static_cast<std::size_t>(n) : 0, '\0'); }
+
+Bytes bytes_from_buffer(const void* buffer, int n) {
+  if (buffer == nullptr || n <= 0) return Bytes();
+  return Bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
 
 namespace {
 

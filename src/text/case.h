@@ -1,9 +1,11 @@
-// ASCII letter case: the only case folding Quorvel does, in every layer.
+// Letter case: ASCII only, the one case folding Quorvel does in every layer.
 // Bytes other than A-Z and a-z, GBK bytes included, never change.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "text/text.h"
 
 namespace quorvel::text {
 
@@ -24,5 +26,10 @@ bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view pre
 // The offset of the first occurrence of sought (byte for byte, not by GBK
 // characters), or npos.
 std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view sought);
+
+// -1, 0 or 1; without case_sensitive, ASCII letters compare regardless of case.
+int compare_text(std::string_view a, std::string_view b, bool case_sensitive);
+// ASCII letters in upper case; the second byte of a double-byte character stays.
+Text upper_text(std::string_view text);
 
 }  // namespace quorvel::text

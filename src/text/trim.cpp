@@ -1,7 +1,7 @@
-// trim_text and upper_text, both walking by GBK characters.
-#include "text/ascii_case.h"
-#include "text/gbk_scan.h"
-#include "text/text_primitives.h"
+// trim_text, walking by GBK characters.
+#include "text/trim.h"
+
+#include "text/internal/gbk_scan.h"
 
 namespace quorvel::text {
 
@@ -41,19 +41,6 @@ Text trim_text(std::string_view text) {
   }
   if (!in_space_run) end = text.size();
   return Text(text.substr(begin, end - begin));
-}
-
-Text upper_text(std::string_view text) {
-  std::string upper(text);
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(upper[i]);
-    if (detail::is_lead_byte(byte)) {
-      ++i;  // the second byte of a double-byte character stays as it is
-    } else {
-      upper[i] = static_cast<char>(upper_ascii(byte));
-    }
-  }
-  return Text(std::move(upper));
 }
 
 }  // namespace quorvel::text

@@ -1,11 +1,11 @@
-#include "text/gbk_scan.h"
+#include "text/internal/gbk_scan.h"
 
 #include <string.h>  // memmem
 
 #include <cstdint>
 #include <cstring>
 
-#include "text/ascii_case.h"
+#include "text/case.h"
 
 namespace quorvel::text::detail {
 

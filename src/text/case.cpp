@@ -1,6 +1,9 @@
-#include "text/ascii_case.h"
+// ASCII letter case, compare_text and upper_text.
+#include "text/case.h"
 
 #include <algorithm>
+
+#include "text/internal/gbk_scan.h"
 
 namespace quorvel::text {
 namespace {
@@ -26,6 +29,34 @@ std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view sou
       std::search(text.begin(), text.end(), sought.begin(), sought.end(), same_ignoring_ascii_case);
   return found == text.end() && !sought.empty() ? std::string_view::npos
                                                 : static_cast<std::size_t>(found - text.begin());
+}
+
+int compare_text(std::string_view a, std::string_view b, bool case_sensitive) {
+  if (case_sensitive) {
+    const int order = a.compare(b);
+    return (order > 0) - (order < 0);
+  }
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = lower_ascii(static_cast<unsigned char>(a[i]));
+    const auto y = lower_ascii(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+Text upper_text(std::string_view text) {
+  std::string upper(text);
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(upper[i]);
+    if (detail::is_lead_byte(byte)) {
+      ++i;  // the second byte of a double-byte character stays as it is
+    } else {
+      upper[i] = static_cast<char>(upper_ascii(byte));
+    }
+  }
+  return Text(std::move(upper));
 }
 
 }  // namespace quorvel::text

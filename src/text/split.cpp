@@ -1,8 +1,12 @@
-// split_text: parts between occurrences of a delimiter found by character starts.
-#include <algorithm>
+// split_text (parts between delimiters found by character starts),
+// split_chars and split_unique.
+#include "text/split.h"
 
-#include "text/gbk_scan.h"
-#include "text/text_primitives.h"
+#include <algorithm>
+#include <unordered_set>
+
+#include "text/internal/byte_counts.h"
+#include "text/internal/gbk_scan.h"
 
 namespace quorvel::text {
 
@@ -48,6 +52,41 @@ TextList split_text(std::string_view text, std::string_view delimiter, std::opti
   }
   if (part_start < text.size()) parts.emplace_back(text.substr(part_start));
   return parts;
+}
+
+Text split_unique(std::string_view text, std::string_view delimiter, bool by_delimiter) {
+  TextList parts;
+  if (by_delimiter) {
+    parts = split_text(text, delimiter);
+  } else {
+    split_chars(text, parts);
+  }
+  // A set instead of find_in_list keeps long inputs linear; the order of first
+  // appearance comes from the walk.
+  std::unordered_set<std::string_view> seen;
+  std::string joined;
+  for (const Text& part : parts) {
+    if (!seen.insert(part.view()).second) continue;
+    joined.append(part.view());
+    joined.append(delimiter);
+  }
+  joined.resize(joined.size() >= delimiter.size() ? joined.size() - delimiter.size() : 0);
+  return Text(std::move(joined));
+}
+
+int split_chars(std::string_view text, TextList& list) {
+  list.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t piece = 1;
+    if (i + 1 < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      // 0x80 itself is a piece of its own; CR LF stays together.
+      if (byte > 0x80 || (byte == '\r' && text[i + 1] == '\n')) piece = 2;
+    }
+    list.emplace_back(text.substr(i, piece));
+    i += piece;
+  }
+  return detail::saturated_count(list.size());
 }
 
 }  // namespace quorvel::text

@@ -1,10 +1,10 @@
 // Numbers and character codes as text.
+#include "text/numbers.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
-
-#include "text/text_primitives.h"
 
 namespace quorvel::text {
 

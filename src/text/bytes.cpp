@@ -1,8 +1,9 @@
-// Operations on Bytes and blank values.
+// Operations on Bytes.
+#include "text/bytes.h"
+
 #include <algorithm>
 
-#include "text/byte_counts.h"
-#include "text/text_primitives.h"
+#include "text/internal/byte_counts.h"
 
 namespace quorvel::text {
 
@@ -29,15 +30,6 @@ Bytes concat_bytes(std::initializer_list<std::string_view> parts) {
   joined.reserve(total);
   for (const auto part : parts) joined.append(part);
   return joined;
-}
-
-Text blank_text(int n) { return Text(std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' ')); }
-
-Bytes blank_bytes(int n) { return Bytes(n > 0 ? static_cast<std::size_t>(n) : 0, '\0'); }
-
-Bytes bytes_from_buffer(const void* buffer, int n) {
-  if (buffer == nullptr || n <= 0) return Bytes();
-  return Bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 
 }  // namespace quorvel::text
