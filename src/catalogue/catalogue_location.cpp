@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_location.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
