@@ -17,7 +17,7 @@ struct Arguments {
   std::optional<std::string> proxy;      // URL as given
   int timeout_seconds = 0;               // 0: the request function's default
   bool json = false;
-  bool no_fallback = false;  // only the chosen location: no last good copy, no bundled catalogue
+  bool no_fallback = false;            // only the chosen location: no last good copy, no bundled catalogue
   std::optional<std::string> service;  // NAME or NUMBER
   std::vector<std::string> addresses;  // empty: read standard input
 };

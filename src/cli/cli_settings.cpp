@@ -9,8 +9,8 @@ std::variant<RunSettings, UsageError> resolve_settings(const Arguments& argument
   RunSettings settings;
   const core::SettingsRead file = core::read_settings(core::settings_file());
   settings.warnings = file.warnings;
-  core::CatalogueChoice choice =
-      core::choose_catalogue(arguments.catalogue, arguments.proxy, file.settings.catalogue, file.settings.proxy);
+  core::CatalogueChoice choice = core::choose_catalogue(arguments.catalogue, arguments.proxy,
+                                                        file.settings.catalogue, file.settings.proxy);
   settings.warnings.insert(settings.warnings.end(), choice.warnings.begin(), choice.warnings.end());
   if (!choice.sources) return UsageError{choice.error};
 

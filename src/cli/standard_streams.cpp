@@ -21,8 +21,12 @@ bool write_fully(int descriptor, std::string_view bytes, int* error_number) {
   return true;
 }
 
+StandardOutput::StandardOutput(StandardError& errors, int descriptor)
+    : errors_(errors), descriptor_(descriptor), is_terminal_(::isatty(descriptor) == 1) {}
+
 bool StandardOutput::write_line(std::string_view line) {
   if (failed_) return false;
+  if (is_terminal_) errors_.clear_progress();
   std::string whole;
   whole.reserve(line.size() + 1);
   whole.append(line).push_back('\n');

@@ -12,8 +12,7 @@ class StandardError;
 
 class StandardOutput {
  public:
-  explicit StandardOutput(StandardError& errors, int descriptor = 1)
-      : errors_(errors), descriptor_(descriptor) {}
+  explicit StandardOutput(StandardError& errors, int descriptor = 1);
 
   // Writes the line and a line feed; false once the output is gone (a closed
   // pipe ends quietly, any other failure is reported once).
@@ -25,6 +24,7 @@ class StandardOutput {
  private:
   StandardError& errors_;
   int descriptor_;
+  bool is_terminal_;  // then it likely shares the screen with the progress line
   bool failed_ = false;
 };
 

@@ -18,6 +18,8 @@ struct CliRun {
   // "NAME=value" entries over the test's own environment. XDG_CACHE_HOME and
   // XDG_CONFIG_HOME point into a folder of the test run unless given here.
   std::vector<std::string> environment;
+  // Standard error on a pseudo-terminal, as at an interactive shell.
+  bool error_on_terminal = false;
   // Send SIGINT this long after the start.
   std::optional<std::chrono::milliseconds> interrupt_after;
 };

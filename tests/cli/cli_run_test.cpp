@@ -364,6 +364,20 @@ TEST(CliCatalogue, HelpAndVersionNeedNoCatalogue) {
   EXPECT_THAT(version.out, HasSubstr("quorvel-cli "));
 }
 
+TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
+  CliRun run{{"--catalogue", catalogue.location(), "shorten", "http://a/1"}};
+  run.error_on_terminal = true;
+
+  const CliResult result = run_cli(run);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://a/1")});
+  EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: loading the catalogue: interface 5\x1b[K"));
+  EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: shortening 1 of 1\x1b[K"));
+  EXPECT_TRUE(result.err.ends_with("\r\x1b[K")) << "the progress line is cleared at the end";
+  // Without a terminal (every other test) standard error stays empty on success.
+}
+
 TEST_F(Cli, ClosedStandardOutputEndsQuietly) {
   CliRun run{{"--catalogue", catalogue.location(), "shorten"},
              "http://a/1\nhttp://b/2\nhttp://c/3\nhttp://d/4\n"};
