@@ -3,11 +3,11 @@
 # against a shell loop running curl once per address and a plain libcurl loop
 # with a fresh easy handle per request; then the time from start to the first
 # line printed with a 13-document catalogue. All on 127.0.0.1.
-# Usage: compare_cli.sh BUILD_DIR [ADDRESSES] [RUNS]   (use a Release build)
+# Usage: compare_cli.sh BUILD_DIR [ADDRESSES] [RUNS]   (use a Release build; the curl loop runs RUNS/3 times)
 set -euo pipefail
 build=${1:?build directory}
 count=${2:-1000}
-runs=${3:-3}
+runs=${3:-9}
 cli="$build/src/cli/quorvel-cli"
 work=$(mktemp -d)
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
@@ -34,18 +34,31 @@ curl_loop() {
   done <"$work/addresses"
 }
 quorvel_run() { "$cli" --catalogue "$catalogue" shorten <"$work/addresses"; }
+# The same without the last-good-copy write after the catalogue load (its fsyncs wait on the disk).
+quorvel_strict_run() { "$cli" --no-fallback --catalogue "$catalogue" shorten <"$work/addresses"; }
 libcurl_run() { "$build/bench/cli/cli_libcurl_loop" "$service" <"$work/addresses"; }
 
 test "$(quorvel_run | wc -l)" -eq "$count" || { echo "quorvel-cli did not print $count links" >&2; exit 1; }
 
-for run in $(seq 1 "$runs"); do
-  ours=$(timed quorvel_run)
-  shell=$(timed curl_loop)
-  plain=$(timed libcurl_run)
-  awk -v n="$count" -v o="$ours" -v s="$shell" -v p="$plain" 'BEGIN {
-    printf "%d addresses: quorvel-cli %d ms, curl shell loop %d ms (%.2fx of it), libcurl loop %d ms (%.2fx of it)\n",
-      n, o, s, o / s, p, o / p }'
-done
+# The machine may be busy with other work: each figure is the fastest of its runs.
+fastest() {  # RUNS COMMAND...: the least milliseconds over the runs
+  local n=$1 best=
+  shift
+  for _ in $(seq 1 "$n"); do
+    local t; t=$(timed "$@")
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best"
+}
+ours=$(fastest "$runs" quorvel_run)
+strict=$(fastest "$runs" quorvel_strict_run)
+plain=$(fastest "$runs" libcurl_run)
+shell=$(fastest "$(( (runs + 2) / 3 ))" curl_loop)
+awk -v n="$count" -v o="$ours" -v s="$shell" -v p="$plain" 'BEGIN {
+  printf "%d addresses (fastest run): quorvel-cli %d ms; curl shell loop %d ms (quorvel-cli takes %.3fx its time); plain libcurl loop %d ms (%.2fx its time)\n",
+    n, o, s, o / s, p, o / p }'
+awk -v t="$strict" -v p="$plain" 'BEGIN {
+  printf "  without the catalogue cache write (--no-fallback): quorvel-cli %d ms (%.2fx the libcurl loop)\n", t, t / p }'
 
 first_line_ms() {  # from start to the first line on standard output, median of 11
   local times=()
@@ -58,3 +71,5 @@ first_line_ms() {  # from start to the first line on standard output, median of 
 }
 echo "start to first line, 13-document catalogue: list $(first_line_ms "$cli" --catalogue "$catalogue" list) ms," \
   "shorten one address $(first_line_ms "$cli" --catalogue "$catalogue" shorten https://example.com/a) ms (median of 11)"
+echo "  without the cache write: list $(first_line_ms "$cli" --no-fallback --catalogue "$catalogue" list) ms," \
+  "shorten one address $(first_line_ms "$cli" --no-fallback --catalogue "$catalogue" shorten https://example.com/a) ms"
