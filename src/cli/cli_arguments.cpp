@@ -158,12 +158,17 @@ Options:
   --no-fallback         use only that location: when it fails, no last good
                         copy and no bundled catalogue (exit status 3)
   --proxy URL           send every request through this HTTP proxy
+                        (host:port or http://host:port)
   --timeout SECONDS     give up on a service that is silent this long
                         (default 30)
   --json                write JSON: an array for list, one object per line
                         for shorten
   --version             print the version and stop
   -h, --help            print this help and stop
+
+The settings catalogue= and proxy= in $XDG_CONFIG_HOME/quorvel/quorvel.conf
+apply as for the window; a flag wins over its setting. When the catalogue
+cannot be had, the last good copy is used, else the bundled catalogue.
 
 Exit status: 0 every address shortened; 1 at least one address gave no link;
 2 usage error; 3 no catalogue could be loaded; 130 interrupted.)";
