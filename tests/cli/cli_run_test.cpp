@@ -297,7 +297,8 @@ TEST(CliCatalogue, LastGoodCopyStandsInForALocationThatIsDown) {
   const CliResult list = run_cli({.arguments = {"list", "--catalogue", location}, .environment = {cache}});
   EXPECT_EQ(list.exit_status, 0) << list.err;
   EXPECT_EQ(list.out_lines(), loaded);
-  EXPECT_THAT(list.err, HasSubstr("last good copy of " + location));
+  // Only from the cache may shorten go on: the bundled catalogue names real services.
+  ASSERT_THAT(list.err, HasSubstr("last good copy of " + location));
   EXPECT_THAT(list.err, HasSubstr("711"));
 
   const CliResult shorten =
