@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const Text headers(next_part(rest));
   const Text cookies(next_part(rest));
-  const int method = flags & 0x07;
+  const auto method = static_cast<quorvel::http::HttpMethod>(flags & 0x07);
   const bool defaults = flags & 0x08;
   const bool capitalize = flags & 0x10;
 

@@ -16,7 +16,6 @@ namespace quorvel::core {
 namespace {
 
 constexpr std::string_view url_placeholder = "$Url$";
-constexpr int post = 1;
 
 bool declares_utf8(std::string_view charset) { return text::compare_text(charset, "UTF-8", false) == 0; }
 
@@ -76,7 +75,7 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   http::HttpRequestOptions http_options;
   if (text::compare_text(request.method, "POST", true) == 0) {
     http_options.url = request.api_path;
-    http_options.method = post;
+    http_options.method = http::HttpMethod::post;
     http_options.body_text = filled;
   } else if (text::compare_text(request.method, "GET", true) == 0) {
     http_options.url = text::concat_text({request.api_path, filled});

@@ -5,13 +5,12 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <mutex>
 #include <new>
 
 #include "http/event_pump.h"
 #include "http/response_collector.h"
 #include "http/stop_signal.h"
-#include "http/tls_test_seam.h"
+#include "http/trusted_certificates.h"
 
 namespace quorvel::http {
 
@@ -24,26 +23,11 @@ constexpr int poll_interval_ms = 25;
 constexpr long max_redirects = 10;
 // Larger reads mean fewer trips through the transfer loop on big bodies.
 constexpr long receive_buffer_size = 512 * 1024;
-constexpr std::string_view verbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
 
 // Headers libcurl would add by itself; an empty "Name:" entry stops that, and
 // is itself never sent.
 constexpr const char* suppressed_library_headers[] = {
     "Accept:", "Content-Type:", "Expect:", "Proxy-Connection:"};
-
-struct TestCaFile {
-  std::mutex mutex;
-  std::string path;
-};
-
-TestCaFile& test_ca_file() {
-  static TestCaFile file;
-  return file;
-}
-
-std::string_view verb_of(int method) {
-  return method >= 0 && method < static_cast<int>(std::size(verbs)) ? verbs[method] : verbs[0];
-}
 
 bool is_control_byte(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
 
@@ -62,16 +46,11 @@ bool has_blank_value(std::string_view line) {
 
 }  // namespace
 
-void trust_only_ca_file_for_tests(std::string pem_path) {
-  std::lock_guard lock(test_ca_file().mutex);
-  test_ca_file().path = std::move(pem_path);
-}
-
 struct CurlExchange::State {
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
-  std::string_view verb = verbs[0];
+  std::string_view verb = verb_of(HttpMethod::get);
   Clock::duration timeout{};
   ResponseCollector response;
   bool request_started = false;
@@ -240,7 +219,7 @@ struct CurlExchange::State {
     }
   }
 
-  // The stage a transfer ended in: connecting and sending, waiting for the
+  // The step a transfer ended in: connecting and sending, waiting for the
   // final response's headers, or reading its body.
   std::optional<HttpFailure> classify(CURLcode result) {
     if (limit_failure) return limit_failure;
@@ -285,8 +264,7 @@ bool CurlExchange::open_session(std::string_view proxy) {
             s.set(CURLOPT_BUFFERSIZE, receive_buffer_size) &&
             s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) && s.set(CURLOPT_PREREQDATA, &s) &&
             s.set(CURLOPT_OPENSOCKETFUNCTION, &State::on_open_socket) && s.set(CURLOPT_OPENSOCKETDATA, &s);
-  std::lock_guard lock(test_ca_file().mutex);
-  if (!test_ca_file().path.empty()) ok = ok && s.set(CURLOPT_CAINFO, test_ca_file().path.c_str());
+  if (const char* file = trusted_certificate_file()) ok = ok && s.set(CURLOPT_CAINFO, file);
   return ok;
 }
 
@@ -307,7 +285,7 @@ bool CurlExchange::connect(const std::string& transfer_url) {
          state_->set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 }
 
-bool CurlExchange::open_request(int method) {
+bool CurlExchange::open_request(HttpMethod method) {
   auto& s = *state_;
   s.verb = verb_of(method);
   if (s.verb == "GET" || s.verb == "POST") return true;  // POST is chosen with its body

@@ -1,6 +1,7 @@
-// One request over one libcurl transfer, set up step by step in the order of
-// http_request's stages. Each set-up step returns false when libcurl refuses
-// one of its options.
+// One request over one libcurl transfer, set up one step per option group
+// (session, time-out, address, verb, credentials, cookies, redirects, headers)
+// before it is sent. Each set-up step returns false when libcurl refuses one
+// of its options.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "http/http_messages.h"
+#include "http/http_method.h"
 #include "text/text.h"
 
 namespace quorvel::http {
@@ -27,7 +29,7 @@ class CurlExchange {
   bool open_session(std::string_view proxy);  // proxy "" means a direct connection
   bool set_timeout(std::int64_t milliseconds);
   bool connect(const std::string& transfer_url);
-  bool open_request(int method);
+  bool open_request(HttpMethod method);
   bool set_server_credentials(const std::string& user, const std::string& password);
   bool set_proxy_credentials(const std::string& user, const std::string& password);
   bool set_cookie_engine(bool on);
@@ -39,7 +41,7 @@ class CurlExchange {
                    std::optional<std::chrono::steady_clock::time_point> deadline);
 
   // Sends the request with `body` (which must outlive the call) and reads the
-  // whole reply: nothing on success, otherwise the failure of the stage the
+  // whole reply: nothing on success, otherwise the failure of the step the
   // transfer ended in. After `read`, the headers and the partial body are kept.
   std::optional<HttpFailure> send_and_receive(std::string_view body);
 

@@ -9,7 +9,9 @@ namespace quorvel::http {
 
 namespace {
 
-// Written in UTF-8 here, handed out in GBK.
+// Written in UTF-8 here, handed out in GBK. There is no 706: refused server
+// credentials and refused proxy credentials are one failure, 707, and the
+// numbers after it keep the values users already know.
 constexpr std::pair<HttpFailure, std::string_view> utf8_messages[] = {
     {HttpFailure::platform_unusable, "700 当前系统不支持WinHttp服务!"},
     {HttpFailure::url_unsplittable, "701 解析URL地址失败!"},

@@ -36,8 +36,8 @@ bool leaves_without_pumping(HttpFailure failure) {
          failure == HttpFailure::cookie_option || failure == HttpFailure::redirect_option;
 }
 
-// Stages 1 to 13; the stage that failed, if any. A read failure leaves the
-// headers and partial body in the exchange.
+// Sets the transfer up option by option and runs it; the step that failed, if
+// any. A read failure leaves the headers and partial body in the exchange.
 std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExchange& exchange) {
   const auto started = std::chrono::steady_clock::now();
   if (!CurlExchange::library_usable()) return HttpFailure::platform_unusable;
@@ -65,7 +65,8 @@ std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExc
   return exchange.send_and_receive(body);
 }
 
-// Stages 15 to 20, once the final response's headers are in.
+// Status, cookies, redirect target and decoded body, once the final
+// response's headers are in.
 text::Text read_response(HttpRequestOptions& options, HttpResponse& response, CurlExchange& exchange) {
   response.raw_headers = exchange.raw_headers();
   response.message = status_text(response.raw_headers);

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <optional>
 
+#include "http/http_method.h"
 #include "text/text.h"
 
 namespace quorvel::http {
 
 struct HttpRequestOptions {
   text::Text url;
-  int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; else GET
+  HttpMethod method = HttpMethod::get;
   text::Text body_text;
   text::Text cookies;  // in-out: holds the merged list on return when the merge runs
   text::Text headers;  // caller's header lines, "\r\n"-separated

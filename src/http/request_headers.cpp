@@ -12,8 +12,6 @@ namespace quorvel::http {
 
 namespace {
 
-constexpr int method_post = 1;
-
 // Each line is added only when its probe occurs nowhere in the block (letter
 // case ignored). All probes but Content-Type's end with a space on purpose.
 struct DefaultHeader {
@@ -32,13 +30,24 @@ constexpr DefaultHeader default_headers[] = {
     {"Cache-Control: ", "Cache-Control: no-cache\r\n", false},
 };
 
+// The value of the first line that starts with `name` (case matters); "" when none.
+text::Text find_header_value(std::string_view block, std::string_view name) {
+  for (const text::Text& line : text::split_text(block, "\r\n"))
+    if (line.view().starts_with(name)) return text::text_right_of(line, std::string(name) + ": ");
+  return {};
+}
+
+text::Text capitalize_first(std::string_view word) {
+  return text::upper_text(text::left_text(word, 1)) + text::mid_text(word, 2, text::text_length(word));
+}
+
 bool contains_ignoring_case(std::string_view text, std::string_view sought) {
   return text::find_text(text, sought, 1, true) != -1;
 }
 
-void append_default_headers(std::string& block, int method) {
+void append_default_headers(std::string& block, HttpMethod method) {
   for (const auto& header : default_headers) {
-    if (header.post_only && method != method_post) continue;
+    if (header.post_only && method != HttpMethod::post) continue;
     if (!contains_ignoring_case(block, header.probe)) block += header.line;
   }
 }
@@ -69,7 +78,7 @@ text::Text capitalize_name(std::string_view name) {
 
 }  // namespace
 
-text::Text assemble_request_headers(std::string_view headers, std::string_view cookies, int method,
+text::Text assemble_request_headers(std::string_view headers, std::string_view cookies, HttpMethod method,
                                     bool add_default_headers, bool normalize_header_names) {
   std::string block(headers);
   if (!block.empty()) block += "\r\n";
@@ -94,16 +103,6 @@ text::Text capitalize_header_names(std::string_view block) {
   }
   if (!result.empty()) result.resize(result.size() - 2);
   return result;
-}
-
-text::Text capitalize_first(std::string_view word) {
-  return text::upper_text(text::left_text(word, 1)) + text::mid_text(word, 2, text::text_length(word));
-}
-
-text::Text find_header_value(std::string_view block, std::string_view name) {
-  for (const text::Text& line : text::split_text(block, "\r\n"))
-    if (line.view().starts_with(name)) return text::text_right_of(line, std::string(name) + ": ");
-  return {};
 }
 
 }  // namespace quorvel::http

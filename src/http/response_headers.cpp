@@ -33,6 +33,8 @@ text::TextList split_cookie_list(std::string_view list) {
 
 bool is_deleted_cookie(std::string_view item) { return item.ends_with("=deleted"); }
 
+text::Text cookie_name(std::string_view item) { return text::trim_text(item.substr(0, item.find('='))); }
+
 }  // namespace
 
 void collect_response_headers(const text::TextList& lines, HttpResponse& response) {
@@ -71,7 +73,5 @@ text::Text merge_cookie_lists(std::string_view old_list, std::string_view new_li
   if (!result.empty()) result.resize(result.size() - 2);
   return text::split_unique(result, "; ", true);
 }
-
-text::Text cookie_name(std::string_view item) { return text::trim_text(item.substr(0, item.find('='))); }
 
 }  // namespace quorvel::http

@@ -17,6 +17,5 @@ text::Text tidy_cookie_list(std::string_view list);
 // The received cookies in order, then the sent ones the server did not name;
 // cookies set to "deleted" disappear.
 text::Text merge_cookie_lists(std::string_view old_list, std::string_view new_list);
-text::Text cookie_name(std::string_view item);
 
 }  // namespace quorvel::http

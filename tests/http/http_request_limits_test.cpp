@@ -28,7 +28,7 @@ std::string chunked(const std::string& body) {
   return out.str();
 }
 
-Exchange limited_exchange(const std::string& url, int method = 0) {
+Exchange limited_exchange(const std::string& url, HttpMethod method = HttpMethod::get) {
   HttpRequestOptions options = get(url, 5);
   options.method = method;
   options.max_body_size = limit;
@@ -50,7 +50,7 @@ void expect_failed_and_kept_nothing(const Exchange& e, std::string_view message)
 struct SizeCase {
   const char* name;
   ScriptedReply reply;
-  int method;
+  HttpMethod method;
   bool accepted;
 };
 
@@ -58,18 +58,18 @@ TEST(BodySizeLimit, AcceptsUpToTheLimitAndEndsAtOnceBeyondIt) {
   const std::string at_limit(limit, 'a');
   const std::string over_limit(limit + 1, 'b');
   const SizeCase cases[] = {
-      {"exactly the limit", {http_reply(200, "OK", at_limit)}, 0, true},
-      {"chunked, exactly the limit", {chunked(at_limit)}, 0, true},
-      {"one byte over", {http_reply(200, "OK", over_limit)}, 0, false},
-      {"chunked, one byte over", {chunked(over_limit)}, 0, false},
-      {"unannounced, one byte over", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + over_limit}, 0, false},
+      {"exactly the limit", {http_reply(200, "OK", at_limit)}, HttpMethod::get, true},
+      {"chunked, exactly the limit", {chunked(at_limit)}, HttpMethod::get, true},
+      {"one byte over", {http_reply(200, "OK", over_limit)}, HttpMethod::get, false},
+      {"chunked, one byte over", {chunked(over_limit)}, HttpMethod::get, false},
+      {"unannounced, one byte over", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + over_limit}, HttpMethod::get, false},
       // The server would keep the connection open for ever: only the announcement can end it.
       {"announced far over, short body",
        {headers_announcing("1000000000000") + "short", 0ms, 0ms, true},
-       0,
+       HttpMethod::get,
        false},
-      {"an error page over the limit", {http_reply(500, "Oops", over_limit)}, 0, false},
-      {"HEAD announcing a large body", {headers_announcing("1000000000000")}, 2, true},
+      {"an error page over the limit", {http_reply(500, "Oops", over_limit)}, HttpMethod::get, false},
+      {"HEAD announcing a large body", {headers_announcing("1000000000000")}, HttpMethod::head, true},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +77,7 @@ TEST(BodySizeLimit, AcceptsUpToTheLimitAndEndsAtOnceBeyondIt) {
     const Exchange e = limited_exchange(server.base_url() + "/", c.method);
     if (c.accepted) {
       EXPECT_EQ(e.response.message, "200 OK");
-      EXPECT_EQ(e.response.body_bytes.size(), c.method == 2 ? 0u : limit);
+      EXPECT_EQ(e.response.body_bytes.size(), c.method == HttpMethod::head ? 0u : limit);
     } else {
       expect_failed_and_kept_nothing(e, "714 返回数据超出大小限制!");
     }

@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "http/event_pump.h"
-#include "http/tls_test_seam.h"
 #include "http_test_helpers.h"
 #include "support/loopback_listener.h"
 #include "support/loopback_proxy.h"
 #include "support/loopback_server.h"
 #include "support/tls_identity.h"
+#include "trusted_certificate.h"
 
 namespace quorvel::http {
 namespace {
@@ -29,14 +29,6 @@ std::string header_line(const RecordedRequest& request, std::string_view name) {
   if (start == std::string::npos) return "";
   return request.headers.substr(start, request.headers.find("\r\n", start) - start);
 }
-
-// Trusts the test certificate for the scope, then the system store again.
-struct TrustedCertificate {
-  explicit TrustedCertificate(const TlsIdentity& identity) {
-    trust_only_ca_file_for_tests(identity.certificate_file());
-  }
-  ~TrustedCertificate() { trust_only_ca_file_for_tests(""); }
-};
 
 TEST(Tls, AnUntrustedCertificateFailsWith711) {
   TlsIdentity identity;

@@ -28,7 +28,7 @@ const std::string post_defaults =
 
 struct WireCase {
   const char* name;
-  int method;
+  HttpMethod method;
   const char* headers;
   const char* cookies;
   text::Bytes body_bytes;
@@ -62,56 +62,41 @@ TEST_P(WireFormat, SendsExactlyTheAssembledRequest) {
 
 const std::string host = "Host: {host}\r\n";
 
+// The header block's own rules (defaults, names, keep-alive, cookies) are in
+// request_headers_test; these are what the transfer adds, drops or keeps.
 INSTANTIATE_TEST_SUITE_P(
     Requests, WireFormat,
     ::testing::Values(
-        WireCase{"get_with_defaults", 0, "", "", "", "", true, true,
+        WireCase{"get_with_defaults", HttpMethod::get, "", "", "", "", true, true,
                  "GET /p HTTP/1.1\r\n" + host + defaults + "\r\n"},
-        WireCase{"post_form", 1, "", "", "", "a=1&b=2", true, true,
+        WireCase{"post_form", HttpMethod::post, "", "", "", "a=1&b=2", true, true,
                  "POST /p HTTP/1.1\r\n" + host + post_defaults + "Content-Length: 7\r\n\r\na=1&b=2"},
-        WireCase{"post_without_body_announces_zero", 1, "", "", "", "", true, true,
+        WireCase{"post_without_body_announces_zero", HttpMethod::post, "", "", "", "", true, true,
                  "POST /p HTTP/1.1\r\n" + host + post_defaults + "Content-Length: 0\r\n\r\n"},
         WireCase{
-            "put_prefers_body_bytes_and_keeps_zero_bytes", 3, "", "", std::string("x\0y", 3), "ignored", true,
+            "put_prefers_body_bytes_and_keeps_zero_bytes", HttpMethod::put, "", "", std::string("x\0y", 3), "ignored", true,
             true,
             "PUT /p HTTP/1.1\r\n" + host + defaults + "Content-Length: 3\r\n\r\n" + std::string("x\0y", 3)},
-        WireCase{"unknown_method_8_is_get", 8, "", "", "", "", true, true,
+        WireCase{"unknown_method_8_is_get", static_cast<HttpMethod>(8), "", "", "", "", true, true,
                  "GET /p HTTP/1.1\r\n" + host + defaults + "\r\n"},
-        WireCase{"negative_method_is_get", -1, "", "", "", "", true, true,
+        WireCase{"negative_method_is_get", static_cast<HttpMethod>(-1), "", "", "", "", true, true,
                  "GET /p HTTP/1.1\r\n" + host + defaults + "\r\n"},
-        WireCase{"lower_case_user_agent_replaces_default", 0, "user-agent: X", "", "", "", true, true,
-                 "GET /p HTTP/1.1\r\n" + host + "User-Agent: X\r\n" +
-                     concat({accept, accept_encoding, accept_language, no_cache}) + "\r\n"},
-        WireCase{"user_agent_without_space_keeps_default", 0, "User-Agent:X", "", "", "", true, true,
-                 "GET /p HTTP/1.1\r\n" + host + "User-Agent:X\r\n" + defaults + "\r\n"},
-        WireCase{"caller_content_type_replaces_form_type", 1, "content-type:text/plain", "", "", "b", true,
-                 true,
-                 "POST /p HTTP/1.1\r\n" + host + "Content-Type:text/plain\r\n" +
-                     concat({user_agent, accept, accept_encoding, accept_language, no_cache}) +
-                     "Content-Length: 1\r\n\r\nb"},
-        WireCase{"names_capitalised_per_part", 0, "x-requested-with: a\r\nUSER-AGENT: a", "", "", "", true,
-                 true,
-                 "GET /p HTTP/1.1\r\n" + host + "X-Requested-With: a\r\nUSER-AGENT: a\r\n" +
-                     concat({accept, accept_encoding, accept_language, no_cache}) + "\r\n"},
-        WireCase{"uncapitalised_block_keeps_lines_and_drops_blank_line", 0, "X: 1", "a=1", "", "", true,
+        WireCase{"uncapitalised_block_keeps_lines_and_drops_blank_line", HttpMethod::get, "X: 1", "a=1", "", "", true,
                  false, "GET /p HTTP/1.1\r\n" + host + "X: 1\r\n" + defaults + "Cookie: a=1\r\n\r\n"},
-        WireCase{"keep_alive_line_removed", 0, "Connection: keep-alive", "", "", "", true, true,
-                 "GET /p HTTP/1.1\r\n" + host + defaults + "\r\n"},
-        WireCase{"no_defaults_no_library_headers", 0, "", "", "", "", false, true,
+        WireCase{"no_defaults_no_library_headers", HttpMethod::get, "", "", "", "", false, true,
                  "GET /p HTTP/1.1\r\n" + host + "\r\n"},
-        WireCase{"no_defaults_post_has_no_content_type", 1, "", "", "", "z", false, true,
+        WireCase{"no_defaults_post_has_no_content_type", HttpMethod::post, "", "", "", "z", false, true,
                  "POST /p HTTP/1.1\r\n" + host + "Content-Length: 1\r\n\r\nz"},
-        WireCase{"empty_value_sent_empty", 0, "x-empty:", "", "", "", false, true,
-                 "GET /p HTTP/1.1\r\n" + host + "X-Empty:\r\n\r\n"},
-        WireCase{"cookie_header_line_sent_unchanged", 0, "", "Cookie: a=1", "", "", true, true,
-                 "GET /p HTTP/1.1\r\n" + host + defaults + "Cookie: a=1\r\n\r\n"},
-        WireCase{"caller_cookie_header_wins", 0, "Cookie: z=9", "a=1", "", "", false, true,
-                 "GET /p HTTP/1.1\r\n" + host + "Cookie: z=9\r\n\r\n"}),
+        WireCase{"empty_value_sent_empty", HttpMethod::get, "x-empty:", "", "", "", false, true,
+                 "GET /p HTTP/1.1\r\n" + host + "X-Empty:\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireFormat, EachVerbIsSentByName) {
-  const std::pair<int, std::string_view> verbs[] = {
-      {2, "HEAD"}, {4, "OPTIONS"}, {5, "DELETE"}, {6, "TRACE"}, {7, "CONNECT"}};
+  const std::pair<HttpMethod, std::string_view> verbs[] = {{HttpMethod::head, "HEAD"},
+                                                            {HttpMethod::options, "OPTIONS"},
+                                                            {HttpMethod::delete_, "DELETE"},
+                                                            {HttpMethod::trace, "TRACE"},
+                                                            {HttpMethod::connect, "CONNECT"}};
   for (const auto& [method, verb] : verbs) {
     LoopbackServer server(reply_with("done"));
     HttpRequestOptions options = get(server.base_url() + "/v", 2);
@@ -140,7 +125,7 @@ TEST(WireFormat, HeaderLinesThatCannotBeSentFailWith710AndSendNothing) {
 TEST(WireFormat, LargeBodyGoesWithoutExpectContinue) {
   LoopbackServer server(reply_with("done"));
   HttpRequestOptions options = get(server.base_url() + "/big", 2);
-  options.method = 1;
+  options.method = HttpMethod::post;
   options.body_bytes = std::string(2 << 20, 'b');
   const Exchange e = exchange(options);
   ASSERT_EQ(server.requests().size(), 1u);

@@ -18,7 +18,7 @@ struct AssemblyCase {
   const char* name;
   std::string headers;
   std::string cookies;
-  int method;
+  HttpMethod method;
   bool add_defaults;
   bool normalize;
   std::string expected;
@@ -35,37 +35,37 @@ TEST_P(Assembly, BuildsTheBlock) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Assembly,
     ::testing::Values(
-        AssemblyCase{"defaults_only", "", "", 0, true, true, defaults},
-        AssemblyCase{"post_adds_form_type_before_cache_control", "", "", 1, true, true,
+        AssemblyCase{"defaults_only", "", "", HttpMethod::get, true, true, defaults},
+        AssemblyCase{"post_adds_form_type_before_cache_control", "", "", HttpMethod::post, true, true,
                      user_agent + "\r\n" + rest + "\r\n" + form_type + "\r\n" + no_cache},
-        AssemblyCase{"put_has_no_form_type", "", "", 3, true, true, defaults},
-        AssemblyCase{"lower_case_user_agent_counts", "user-agent: X", "", 0, true, true,
+        AssemblyCase{"put_has_no_form_type", "", "", HttpMethod::put, true, true, defaults},
+        AssemblyCase{"lower_case_user_agent_counts", "user-agent: X", "", HttpMethod::get, true, true,
                      "User-Agent: X\r\n" + rest + "\r\n" + no_cache},
-        AssemblyCase{"user_agent_without_space_does_not_count", "User-Agent:X", "", 0, true, true,
+        AssemblyCase{"user_agent_without_space_does_not_count", "User-Agent:X", "", HttpMethod::get, true, true,
                      "User-Agent:X\r\n" + defaults},
-        AssemblyCase{"content_type_probe_needs_no_space", "content-type:text/plain", "", 1, true, true,
+        AssemblyCase{"content_type_probe_needs_no_space", "content-type:text/plain", "", HttpMethod::post, true, true,
                      "Content-Type:text/plain\r\n" + defaults},
-        AssemblyCase{"names_capitalised_part_by_part", "x-requested-with: a\r\nUSER-AGENT: a", "", 0, false,
+        AssemblyCase{"names_capitalised_part_by_part", "x-requested-with: a\r\nUSER-AGENT: a", "", HttpMethod::get, false,
                      true, "X-Requested-With: a\r\nUSER-AGENT: a"},
-        AssemblyCase{"lines_without_colon_dropped", "junk\r\n\r\nx: 1", "", 0, false, true, "X: 1"},
-        AssemblyCase{"lines_without_colon_kept_uncapitalised", "junk\r\n\r\nx: 1", "", 0, false, false,
+        AssemblyCase{"lines_without_colon_dropped", "junk\r\n\r\nx: 1", "", HttpMethod::get, false, true, "X: 1"},
+        AssemblyCase{"lines_without_colon_kept_uncapitalised", "junk\r\n\r\nx: 1", "", HttpMethod::get, false, false,
                      "junk\r\n\r\nx: 1\r\n"},
-        AssemblyCase{"keep_alive_removed_before_defaults", "Connection: keep-alive", "", 0, true, true,
+        AssemblyCase{"keep_alive_removed_before_defaults", "Connection: keep-alive", "", HttpMethod::get, true, true,
                      defaults},
-        AssemblyCase{"keep_alive_as_last_line_stays", "A: 1\r\nConnection: keep-alive", "", 0, false, true,
+        AssemblyCase{"keep_alive_as_last_line_stays", "A: 1\r\nConnection: keep-alive", "", HttpMethod::get, false, true,
                      "A: 1\r\nConnection: keep-alive"},
-        AssemblyCase{"other_connection_values_stay", "Connection: Keep-Alive", "", 0, true, true,
+        AssemblyCase{"other_connection_values_stay", "Connection: Keep-Alive", "", HttpMethod::get, true, true,
                      "Connection: Keep-Alive\r\n" + defaults},
-        AssemblyCase{"cookie_pairs_get_a_cookie_line", "", "a=1; b=2", 0, false, true,
+        AssemblyCase{"cookie_pairs_get_a_cookie_line", "", "a=1; b=2", HttpMethod::get, false, true,
                      "\r\nCookie: a=1; b=2\r\n"},
-        AssemblyCase{"cookie_line_added_unchanged", "", "Cookie: a=1", 0, true, true,
+        AssemblyCase{"cookie_line_added_unchanged", "", "Cookie: a=1", HttpMethod::get, true, true,
                      defaults + "\r\nCookie: a=1\r\n"},
-        AssemblyCase{"caller_cookie_header_wins", "Cookie: z=9", "a=1", 0, false, true, "Cookie: z=9"},
-        AssemblyCase{"set_cookie_in_caller_headers_also_blocks", "X-Set-Cookie: z", "a=1", 0, false, true,
+        AssemblyCase{"caller_cookie_header_wins", "Cookie: z=9", "a=1", HttpMethod::get, false, true, "Cookie: z=9"},
+        AssemblyCase{"set_cookie_in_caller_headers_also_blocks", "X-Set-Cookie: z", "a=1", HttpMethod::get, false, true,
                      "X-Set-Cookie: z"},
-        AssemblyCase{"uncapitalised_block_leaves_an_empty_line_before_the_cookie", "X: 1", "a=1", 0, true,
+        AssemblyCase{"uncapitalised_block_leaves_an_empty_line_before_the_cookie", "X: 1", "a=1", HttpMethod::get, true,
                      false, "X: 1\r\n" + defaults + "\r\n\r\nCookie: a=1\r\n"},
-        AssemblyCase{"nothing_at_all", "", "", 0, false, true, ""}),
+        AssemblyCase{"nothing_at_all", "", "", HttpMethod::get, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CapitalizeHeaderNames, KeepsTheRestOfEachLineAsItWas) {
@@ -77,18 +77,24 @@ TEST(CapitalizeHeaderNames, KeepsTheRestOfEachLineAsItWas) {
   for (const auto& [block, expected] : cases) EXPECT_EQ(capitalize_header_names(block), expected) << block;
 }
 
-TEST(CapitalizeFirst, ChangesOnlyTheFirstByte) {
-  EXPECT_EQ(capitalize_first("accept"), "Accept");
-  EXPECT_EQ(capitalize_first("aBC"), "ABC");
-  EXPECT_EQ(capitalize_first("1a"), "1a");
-  EXPECT_EQ(capitalize_first(""), "");
+TEST(CapitalizeHeaderNames, ChangesOnlyTheFirstByteOfEachPart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"accept:", "Accept:"}, {"aBC:", "ABC:"}, {"1a:", "1a:"}, {":x", ":x"}};
+  for (const auto& [block, expected] : cases) EXPECT_EQ(capitalize_header_names(block), expected) << block;
 }
 
-TEST(FindHeaderValue, TakesTheFirstLineStartingWithTheName) {
-  EXPECT_EQ(find_header_value("A: 1\r\nConnection: close\r\nConnection: keep-alive", "Connection"), "close");
-  EXPECT_EQ(find_header_value("connection: keep-alive", "Connection"), "");
-  EXPECT_EQ(find_header_value("Connection:keep-alive", "Connection"), "");
-  EXPECT_EQ(find_header_value("", "Connection"), "");
+// Only the first line that starts with "Connection" (case matters) and has
+// exactly "keep-alive" after ": " lets the keep-alive line go.
+TEST(Assembly, KeepAliveGoesOnlyWhenTheFirstConnectionLineSaysSo) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"A: 1\r\nConnection: close\r\nConnection: keep-alive",
+       "A: 1\r\nConnection: close\r\nConnection: keep-alive\r\n"},
+      {"connection: keep-alive", "connection: keep-alive\r\n"},
+      {"Connection:keep-alive", "Connection:keep-alive\r\n"},
+      {"Connection: keep-alive", ""},
+  };
+  for (const auto& [headers, expected] : cases)
+    EXPECT_EQ(assemble_request_headers(headers, "", HttpMethod::get, false, false), expected) << headers;
 }
 
 }  // namespace

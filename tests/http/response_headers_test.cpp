@@ -72,10 +72,11 @@ TEST(MergeCookieLists, ReceivedFirstThenUnnamedSentOnes) {
     EXPECT_EQ(merge_cookie_lists(c.old_list, c.new_list), c.merged) << c.old_list << " + " << c.new_list;
 }
 
-TEST(CookieName, IsTheTrimmedTextBeforeTheFirstEquals) {
-  EXPECT_EQ(cookie_name(" sid = abc=d"), "sid");
-  EXPECT_EQ(cookie_name("flag"), "flag");
-  EXPECT_EQ(cookie_name("=v"), "");
+// A cookie's name is the trimmed text before its first "=".
+TEST(MergeCookieLists, NamesCookiesByTheTrimmedTextBeforeTheFirstEquals) {
+  EXPECT_EQ(merge_cookie_lists("a=1; sid = abc=d", "sid=2"), "sid=2; a=1");
+  EXPECT_EQ(merge_cookie_lists("flag=1", "flag"), "flag");
+  EXPECT_EQ(merge_cookie_lists("=v", "=w"), "=w");
 }
 
 }  // namespace
