@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QShortcut>
 
 #include "app/picture_box.h"
 #include "app/window_look.h"
@@ -15,19 +14,14 @@ namespace {
 // resizable frame.
 constexpr QSize client_size(479, 200);
 
-QLabel* add_label(QWidget& parent, const char* name, QRect place, const QString& text, const QFont& font) {
-  auto* label = new QLabel(text, &parent);
-  label->setObjectName(QString::fromUtf8(name));
-  label->setGeometry(place);
-  label->setFont(font);
-  return label;
+void add_caption(QWidget& parent, const char* name, QRect geometry, const QString& text, const QFont& font) {
+  add_label(parent, name, geometry, text)->setFont(font);
 }
 
 }  // namespace
 
 TipWindow::TipWindow()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr, captioned_frame) {
   register_window_resources();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
@@ -37,25 +31,21 @@ TipWindow::TipWindow()
   resize(client_size);
 
   const QFont fourteen = fourteen_pixel_font();
-  add_label(*this, "透明标签4", QRect(19, 20, 208, 32), QString::fromUtf8("版权归作者所有，谨防上当受骗！\n"),
+  add_caption(*this, "透明标签4", QRect(19, 20, 208, 32), QString::fromUtf8("版权归作者所有，谨防上当受骗！\n"),
             fourteen);
 
-  auto* group = new QGroupBox(QString::fromUtf8("关于打赏"), this);
-  group->setObjectName(QString::fromUtf8("分组框1"));
-  group->setGeometry(8, 74, 224, 122);
+  auto* group = place(new QGroupBox(QString::fromUtf8("关于打赏"), this), "分组框1", QRect(8, 74, 224, 122));
   group->setFont(fourteen);
-  add_label(*group, "透明标签1", QRect(37, 16, 155, 32), QString::fromUtf8("编码不易，感谢有你。"), fourteen);
-  add_label(*group, "透明标签2", QRect(57, 61, 111, 32), QString::fromUtf8("支持作者不再犹豫"),
+  add_caption(*group, "透明标签1", QRect(37, 16, 155, 32), QString::fromUtf8("编码不易，感谢有你。"), fourteen);
+  add_caption(*group, "透明标签2", QRect(57, 61, 111, 32), QString::fromUtf8("支持作者不再犹豫"),
             interface_font());
-  add_label(*group, "透明标签3", QRect(155, 88, 56, 32), QStringLiteral("BY:ZR407"), fourteen);
+  add_caption(*group, "透明标签3", QRect(155, 88, 56, 32), QStringLiteral("BY:ZR407"), fourteen);
 
   // The box reaches above the client area, so the top of its picture is cut off.
-  auto* picture = new PictureBox(QImage(QStringLiteral(":/quorvel/tip_picture.jpg")), this);
-  picture->setObjectName(QString::fromUtf8("图片框2"));
-  picture->setGeometry(237, -9, 240, 248);
+  place(new PictureBox(QImage(QStringLiteral(":/quorvel/tip_picture.jpg")), this), "图片框2",
+        QRect(237, -9, 240, 248));
 
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  close_on_escape(*this);
 }
 
 void show_tip_window() {

@@ -4,7 +4,7 @@
 namespace quorvel::app {
 
 // Installs, for the calling thread, a hook that the request function runs
-// between its stages: pending window events are handled there.
+// while it waits for the network: pending window events are handled there.
 void keep_ui_thread_responsive();
 
 }  // namespace quorvel::app

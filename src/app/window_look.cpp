@@ -1,7 +1,9 @@
 #include "app/window_look.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,6 +20,18 @@ QFont fourteen_pixel_font() {
   font.setPixelSize(14);
   font.setWeight(QFont::Normal);
   return font;
+}
+
+QLabel* add_label(QWidget& parent, const char* name, QRect geometry, const QString& text) {
+  auto* label = place(new QLabel(text, &parent), name, geometry);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void close_on_escape(QWidget& window) {
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+  QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
 }
 
 void centre_on_screen(QWidget& window) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
+#include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace quorvel::app {
@@ -12,6 +15,25 @@ namespace quorvel::app {
 QFont interface_font();
 // The same face at 14 pixels, regular weight.
 QFont fourteen_pixel_font();
+
+// A caption with the system menu, minimise and close buttons, and no maximise.
+inline constexpr Qt::WindowFlags captioned_frame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                   Qt::WindowCloseButtonHint;
+
+// Names a control and puts it where it was measured for.
+template <typename Control>
+Control* place(Control* control, const char* name, QRect geometry) {
+  control->setObjectName(QString::fromUtf8(name));
+  control->setGeometry(geometry);
+  return control;
+}
+
+// A named plain-text caption, never read as markup.
+QLabel* add_label(QWidget& parent, const char* name, QRect geometry, const QString& text);
+
+// Escape closes the window.
+void close_on_escape(QWidget& window);
 
 // Centres a top-level window on its screen, frame included.
 void centre_on_screen(QWidget& window);
