@@ -2,20 +2,15 @@
 
 #include "app/qt_text.h"
 #include "app/short_link_generation.h"
+#include "catalogue/interface_columns.h"
 
 namespace quorvel::app {
-namespace {
-
-constexpr int service_name_column = 1;
-
-}  // namespace
-
 void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
                     QPointer<ResultBoxActions> result_box, std::string_view proxy) {
   const BusyIndicator::Scope waiting(busy);
   namespace control = catalogue::control;
   const int row = window.selected_row(control::interface_list);
-  const QString service = to_qstring(window.cell_text(control::interface_list, row, service_name_column));
+  const QString service = to_qstring(window.cell_text(control::interface_list, row, catalogue::interface_column::name));
 
   const auto start = std::chrono::steady_clock::now();
   const core::Generation generation = generate_short_link(window, proxy);

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableWidget>
 #include <array>
 #include <system_error>
@@ -22,6 +21,7 @@
 #include "app/tip_window.h"
 #include "app/window_look.h"
 #include "app/window_resources.h"
+#include "catalogue/interface_columns.h"
 
 namespace quorvel::app {
 namespace {
@@ -29,15 +29,14 @@ namespace {
 // The client area below the menu bar; the controls were placed for it.
 constexpr QSize client_area(648, 280);
 
-constexpr Qt::WindowFlags fixed_frame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags fixed_frame = captioned_frame | Qt::MSWindowsFixedSizeDialogHint;
 
 struct Column {
   const char* title;
   int width;  // 0: holds data the user does not see
 };
-constexpr std::array<Column, 8> interface_columns{{
+// In the order of catalogue::interface_column.
+constexpr std::array<Column, catalogue::interface_column::count> interface_columns{{
     {"序号", 55},
     {"短网址", 80},
     {"类型", 50},
@@ -47,19 +46,6 @@ constexpr std::array<Column, 8> interface_columns{{
     {"接口地址", 0},
     {"", 50},
 }};
-
-template <typename Control>
-Control* place(Control* control, const char* name, QRect geometry) {
-  control->setObjectName(QString::fromUtf8(name));
-  control->setGeometry(geometry);
-  return control;
-}
-
-void add_label(QWidget& area, const char* name, QRect geometry, const char* text) {
-  auto* label = place(new QLabel(QString::fromUtf8(text), &area), name, geometry);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label->setTextFormat(Qt::PlainText);  // captions are never read as markup
-}
 
 QTableWidget* add_interface_list(QWidget& area) {
   auto* list = place(new ReportListView(0, static_cast<int>(interface_columns.size()), &area), "超级列表框1",
@@ -126,8 +112,7 @@ MainWindow::MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<Li
   build_controls(*area);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  close_on_escape(*this);
 
   adjustSize();
   centre_on_screen(*this);
@@ -146,10 +131,10 @@ void MainWindow::build_menu() {
 }
 
 void MainWindow::build_controls(QWidget& area) {
-  add_label(area, "透明标签2", QRect(14, 6, 80, 32), "长长长链：");
+  add_label(area, "透明标签2", QRect(14, 6, 80, 32), QString::fromUtf8("长长长链："));
   auto* long_address =
       place(new QLineEdit(QStringLiteral("http://www.baidu.com"), &area), "编辑框1", QRect(11, 35, 245, 62));
-  add_label(area, "透明标签1", QRect(14, 100, 80, 32), "短短短链：");
+  add_label(area, "透明标签1", QRect(14, 100, 80, 32), QString::fromUtf8("短短短链："));
 
   auto* short_link = place(new QLineEdit(&area), "编辑框2", QRect(11, 128, 245, 62));
   short_link->setReadOnly(true);
@@ -167,9 +152,9 @@ void MainWindow::build_controls(QWidget& area) {
           [this, busy] { run_generation(*controls_, *busy, result_box_actions_, proxy_); });
 
   QTableWidget* list = add_interface_list(area);
-  add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), "");
+  add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString());
   add_label(area, "标签3", QRect(102, 248, 466, 24),
-            "仅用于学习和交流，切勿违法使用，后果自行承担，严谨倒卖，永久免费 by:ZR407");
+            QString::fromUtf8("仅用于学习和交流，切勿违法使用，后果自行承担，严谨倒卖，永久免费 by:ZR407"));
 
   setTabOrder(long_address, generate);
   setTabOrder(generate, list);

@@ -1,21 +1,19 @@
 #include "app/short_link_generation.h"
 
+#include "catalogue/interface_columns.h"
+
 namespace quorvel::app {
 namespace {
 
 namespace control = catalogue::control;
-
-// Columns of an interface row that describe its request.
-constexpr int method_column = 2;
-constexpr int data_template_column = 5;
-constexpr int api_path_column = 6;
+namespace column = catalogue::interface_column;
 
 core::RequestDescription selected_request(catalogue::WindowControls& window) {
   const int row = window.selected_row(control::interface_list);
   core::RequestDescription request;
-  request.method = window.cell_text(control::interface_list, row, method_column);
-  request.api_path = window.cell_text(control::interface_list, row, api_path_column);
-  request.data_template = window.cell_text(control::interface_list, row, data_template_column);
+  request.method = window.cell_text(control::interface_list, row, column::method);
+  request.api_path = window.cell_text(control::interface_list, row, column::api_path);
+  request.data_template = window.cell_text(control::interface_list, row, column::data_template);
   request.charset = window.request_charset(control::interface_list, row);
   return request;
 }

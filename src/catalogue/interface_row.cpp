@@ -1,6 +1,7 @@
 #include "catalogue/interface_row.h"
 
 #include "catalogue/catalogue_texts.h"
+#include "catalogue/interface_columns.h"
 #include "text/cut.h"
 #include "text/numbers.h"
 
@@ -14,10 +15,14 @@ struct MemberCell {
   std::string_view member;
 };
 
-// Column 0 holds the row number; column 7 is never filled.
+// The number column is the row's own; the spare column is never filled.
 constexpr MemberCell member_cells[] = {
-    {1, false, "Name"},    {2, true, "Type"}, {3, false, "Author"},
-    {4, false, "Version"}, {5, true, "Data"}, {6, true, "API Path"},
+    {interface_column::name, false, "Name"},
+    {interface_column::method, true, "Type"},
+    {interface_column::author, false, "Author"},
+    {interface_column::version, false, "Version"},
+    {interface_column::data_template, true, "Data"},
+    {interface_column::api_path, true, "API Path"},
 };
 
 // The API object cut out of a document's compact text, closing brace added; it
@@ -34,7 +39,7 @@ void append_interface_row(RowSink& sink, script::JsonObject& document_json, scri
   const script::ScriptValue api = api_json.parse(cut_api_text(document_json.last_value_text()));
 
   const int row = sink.add_row();
-  sink.write_row_cell(row, 0, text::number_to_text(static_cast<double>(row) + 1));
+  sink.write_row_cell(row, interface_column::number, text::number_to_text(static_cast<double>(row) + 1));
   for (const MemberCell& cell : member_cells)
     sink.write_row_cell(row, cell.column, script::member_text(cell.from_api ? api : document, cell.member));
   // Kept beside the row rather than in a column: the row has exactly its eight.

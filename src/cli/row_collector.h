@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/interface_columns.h"
 #include "catalogue/row_sink.h"
 #include "text/text.h"
 
@@ -13,17 +14,16 @@ namespace quorvel::cli {
 
 // One interface row as the loader wrote it.
 struct InterfaceEntry {
-  static constexpr int column_count = 8;
-  std::array<text::Text, column_count> cells;  // laid out as the window's list
+  std::array<text::Text, catalogue::interface_column::count> cells;  // laid out as the window's list
   text::Text charset;
 
-  const text::Text& number() const { return cells[0]; }
-  const text::Text& name() const { return cells[1]; }
-  const text::Text& method() const { return cells[2]; }
-  const text::Text& author() const { return cells[3]; }
-  const text::Text& version() const { return cells[4]; }
-  const text::Text& data_template() const { return cells[5]; }
-  const text::Text& api_path() const { return cells[6]; }
+  const text::Text& number() const { return cells[catalogue::interface_column::number]; }
+  const text::Text& name() const { return cells[catalogue::interface_column::name]; }
+  const text::Text& method() const { return cells[catalogue::interface_column::method]; }
+  const text::Text& author() const { return cells[catalogue::interface_column::author]; }
+  const text::Text& version() const { return cells[catalogue::interface_column::version]; }
+  const text::Text& data_template() const { return cells[catalogue::interface_column::data_template]; }
+  const text::Text& api_path() const { return cells[catalogue::interface_column::api_path]; }
 };
 
 class RowCollector final : public catalogue::RowSink {

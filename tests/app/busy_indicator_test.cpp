@@ -9,6 +9,7 @@
 #include "app/main_window_fixture.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
+#include "catalogue/interface_columns.h"
 
 namespace quorvel::app {
 namespace {
@@ -34,8 +35,8 @@ class BusyIndicatorTest : public testing::MainWindowFixture {
   void add_selected_row(const std::string& api_path) {
     catalogue::WindowControls& controls = window->controls();
     const int row = controls.append_row(control::interface_list);
-    controls.write_cell(control::interface_list, row, 2, "GET");
-    controls.write_cell(control::interface_list, row, 6, api_path);
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::method, "GET");
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::api_path, api_path);
     control<QTableWidget>("超级列表框1")->selectRow(row);
   }
 };
@@ -56,7 +57,7 @@ TEST_F(BusyIndicatorTest, ShownFromTheFirstClickUntilTheOutermostGenerationEnds)
   std::vector<std::pair<const char*, Look>> seen;
   QTimer::singleShot(300, [&] {
     seen.emplace_back("first request under way", look());
-    window->controls().write_cell(control::interface_list, 0, 6, service.base_url() + "/second");
+    window->controls().write_cell(control::interface_list, 0, catalogue::interface_column::api_path, service.base_url() + "/second");
     QTest::mouseClick(button(), Qt::LeftButton);  // runs the nested generation to its end
     seen.emplace_back("nested generation ended", look());
   });

@@ -10,13 +10,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/loopback_catalogue.h"
+#include "support/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
 #include "app/run_until_closed.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
+#include "catalogue/interface_columns.h"
 
 namespace quorvel::app {
 namespace {
@@ -80,8 +81,8 @@ void close_while_everything_hangs() {
 
   catalogue::WindowControls& controls = window->controls();
   const int row = controls.append_row(catalogue::control::interface_list);
-  controls.write_cell(catalogue::control::interface_list, row, 2, "POST");
-  controls.write_cell(catalogue::control::interface_list, row, 6, silent.base_url() + "/s");
+  controls.write_cell(catalogue::control::interface_list, row, catalogue::interface_column::method, "POST");
+  controls.write_cell(catalogue::control::interface_list, row, catalogue::interface_column::api_path, silent.base_url() + "/s");
   window->findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"))->selectRow(row);
   QTimer::singleShot(0, window,
                      [window] { window->findChild<QPushButton*>(QString::fromUtf8("按钮_生成"))->click(); });

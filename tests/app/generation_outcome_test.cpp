@@ -13,6 +13,7 @@
 #include "app/main_window_fixture.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
+#include "catalogue/interface_columns.h"
 
 namespace quorvel::app {
 namespace {
@@ -63,10 +64,10 @@ class GenerationOutcomeTest : public testing::MainWindowFixture {
     catalogue::WindowControls& controls = window->controls();
     controls.delete_all_rows(control::interface_list);
     const int row = controls.append_row(control::interface_list);
-    controls.write_cell(control::interface_list, row, 1, "\xB2\xE2\xCA\xD4");  // 测试, in GBK
-    controls.write_cell(control::interface_list, row, 2, method);
-    controls.write_cell(control::interface_list, row, 5, "url=$Url$");
-    controls.write_cell(control::interface_list, row, 6, api_path);
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::name, "\xB2\xE2\xCA\xD4");  // 测试, in GBK
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::method, method);
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::data_template, "url=$Url$");
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::api_path, api_path);
     control<QTableWidget>("超级列表框1")->selectRow(row);
     control<QPushButton>("按钮_生成")->click();
   }

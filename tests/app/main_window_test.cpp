@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "app/main_window_fixture.h"
+#include "catalogue/interface_columns.h"
 
 namespace quorvel::app {
 namespace {
@@ -22,7 +23,7 @@ class MainWindowTest : public testing::MainWindowFixture {
   void fill_list(std::initializer_list<const char*> names) {
     for (const char* name : names) {
       const int row = window->controls().append_row(control::interface_list);
-      window->controls().write_cell(control::interface_list, row, 1, name);
+      window->controls().write_cell(control::interface_list, row, catalogue::interface_column::name, name);
     }
   }
 
@@ -110,8 +111,8 @@ TEST_F(MainWindowTest, InterfaceListHasItsColumnsAndBehaviour) {
 
 TEST_F(MainWindowTest, HiddenColumnsStillHoldTheirCells) {
   fill_list({"a"});
-  window->controls().write_cell(control::interface_list, 0, 6, "http://127.0.0.1/api");
-  EXPECT_EQ(window->controls().cell_text(control::interface_list, 0, 6), "http://127.0.0.1/api");
+  window->controls().write_cell(control::interface_list, 0, catalogue::interface_column::api_path, "http://127.0.0.1/api");
+  EXPECT_EQ(window->controls().cell_text(control::interface_list, 0, catalogue::interface_column::api_path), "http://127.0.0.1/api");
 }
 
 TEST_F(MainWindowTest, MenuHoldsTheTipItem) {

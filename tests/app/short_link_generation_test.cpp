@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/scripted_replies.h"
+#include "catalogue/interface_columns.h"
 #include "http/http_request.h"
 #include "support/fake_window_controls.h"
 #include "support/loopback_server.h"
@@ -17,9 +18,7 @@ using testing::FakeWindowControls;
 using testing::LoopbackServer;
 using testing::RecordedRequest;
 
-constexpr int method_column = 2;
-constexpr int data_column = 5;
-constexpr int api_column = 6;
+namespace column = catalogue::interface_column;
 
 // A shortening service on 127.0.0.1 that answers every request with one body.
 class ShorteningService {
@@ -37,7 +36,7 @@ class ShorteningService {
 FakeWindowControls window_with(std::string method, std::string api_path, std::string data_template,
                                std::string long_address) {
   FakeWindowControls window;
-  window.add_row({{method_column, method}, {api_column, api_path}, {data_column, data_template}});
+  window.add_row({{column::method, method}, {column::api_path, api_path}, {column::data_template, data_template}});
   window.selected = 0;
   window.texts[std::string(control::long_address)] = long_address;
   window.texts[std::string(control::short_link)] = "before";
