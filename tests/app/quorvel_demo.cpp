@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/loopback_catalogue.h"
+#include "support/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/scripted_replies.h"
 #include "app/tip_window.h"

@@ -13,7 +13,7 @@
 #include <QToolTip>
 #include <cstdio>
 
-#include "app/loopback_catalogue.h"
+#include "support/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qr_window.h"
 #include "app/result_box_actions.h"

@@ -7,16 +7,15 @@
 
 #include "catalogue_server.h"
 #include "support/fake_window_controls.h"
-#include "text/code_page.h"
+#include "support/gbk_literal.h"
 
 namespace quorvel::catalogue::testing {
 namespace {
 
 using quorvel::testing::FakeWindowControls;
+using quorvel::testing::gbk;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-std::string gbk(std::string_view utf8) { return text::utf8_to_gbk(utf8).str(); }
 
 std::string label_entry(int count) {
   return "label " + gbk("ZR407已为您添加" + std::to_string(count) + "个接口");

@@ -12,20 +12,12 @@ quorvel::testing::LoopbackServer::Handler logging(CallLog& log,
   };
 }
 
-std::vector<std::pair<std::string, std::string>> catalogue_files(
-    std::string index, const std::vector<std::pair<std::string, std::string>>& documents) {
-  std::vector<std::pair<std::string, std::string>> files{
-      {std::string(catalogue_path) + "PlugList.json", index}};
-  for (const auto& [name, body] : documents)
-    files.emplace_back(std::string(catalogue_path) + "plug/" + name, body);
-  return files;
-}
-
 }  // namespace
 
 CatalogueServer::CatalogueServer(CallLog& log, std::string index,
                                  const std::vector<std::pair<std::string, std::string>>& documents)
-    : CatalogueServer(log, quorvel::testing::serve_files(catalogue_files(std::move(index), documents))) {}
+    : CatalogueServer(log,
+                      quorvel::testing::serve_files(quorvel::testing::catalogue_files(std::move(index), documents))) {}
 
 CatalogueServer::CatalogueServer(CallLog& log, quorvel::testing::LoopbackServer::Handler handler)
     : server_(logging(log, std::move(handler))) {}

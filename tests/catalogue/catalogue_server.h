@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "support/fake_window_controls.h"
+#include "support/loopback_catalogue.h"
 #include "support/loopback_server.h"
 
 namespace quorvel::catalogue::testing {
 
 using quorvel::testing::CallLog;
-
-inline constexpr std::string_view catalogue_path = "/ZR407/Kelvodrum/raw/master/";
+using quorvel::testing::catalogue_path;
 
 class CatalogueServer {
  public:

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "text/code_page.h"
+#include "support/gbk_literal.h"
 
 namespace quorvel::catalogue {
 namespace {
 
-std::string gbk(std::string_view utf8) { return text::utf8_to_gbk(utf8).str(); }
+using quorvel::testing::gbk;
 
 struct IndexCase {
   const char* what;

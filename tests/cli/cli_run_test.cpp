@@ -8,13 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_process.h"
-#include "cli/served_catalogue.h"
+#include "cli/echoing_service.h"
+#include "support/loopback_catalogue.h"
 #include "support/loopback_proxy.h"
 
 namespace quorvel::cli::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using quorvel::testing::LoopbackCatalogue;
 using quorvel::testing::LoopbackServer;
 using quorvel::testing::RecordedRequest;
 using quorvel::testing::ScriptedReply;
@@ -34,13 +36,13 @@ LoopbackServer silent_service() {
 class Cli : public ::testing::Test {
  protected:
   CliResult cli(std::vector<std::string> arguments, std::string input = "") {
-    arguments.insert(arguments.begin(), {"--catalogue", catalogue.location()});
+    arguments.insert(arguments.begin(), {"--catalogue", catalogue.base_address()});
     return run_cli({arguments, std::move(input)});
   }
 
   EchoingService service;
   LoopbackServer silent = silent_service();
-  ServedCatalogue catalogue{{
+  LoopbackCatalogue catalogue{{
       {"Getter", "GET", "$Url$", service.address("/s?u="), ""},
       {"Poster", "POST", "url=$Url$", service.address("/p"), ""},
       {"Getter Two", "GET", "$Url$", service.address("/s?u="), ""},
@@ -57,7 +59,7 @@ TEST_F(Cli, ListPrintsOneInterfacePerLineAndTheSourceOnStandardError) {
             (std::vector<std::string>{"1\tGetter\tGET\tauthor 1\t1", "2\tPoster\tPOST\tauthor 2\t2",
                                       "3\tGetter Two\tGET\tauthor 3\t3", "4\tSilent\tGET\tauthor 4\t4",
                                       "5\tWide\tGET\tauthor 5\t5"}));
-  EXPECT_THAT(result.err, HasSubstr(catalogue.location()));
+  EXPECT_THAT(result.err, HasSubstr(catalogue.base_address()));
 }
 
 TEST_F(Cli, ListAsJsonParsesBack) {
@@ -247,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliCatalogue, NoCatalogueIsExitStatus3) {
   std::string refused;
-  { refused = ServedCatalogue({}).location(); }
-  for (const std::string& location : {refused, ServedCatalogue({}).location()}) {
+  { refused = LoopbackCatalogue({}).base_address(); }
+  for (const std::string& location : {refused, LoopbackCatalogue({}).base_address()}) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"list"}, {"shorten", "http://a"}}) {
       std::vector<std::string> arguments{"--catalogue", location, "--no-fallback"};
@@ -380,7 +382,7 @@ TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
 }
 
 TEST_F(Cli, ClosedStandardOutputEndsQuietly) {
-  CliRun run{{"--catalogue", catalogue.location(), "shorten"},
+  CliRun run{{"--catalogue", catalogue.base_address(), "shorten"},
              "http://a/1\nhttp://b/2\nhttp://c/3\nhttp://d/4\n"};
   run.read_lines_then_close = 1;
 
@@ -401,7 +403,7 @@ TEST_F(Cli, TimeoutEndsASilentService) {
 // "At once" is checked against the 30-second default time-out the request would otherwise wait.
 TEST_F(Cli, InterruptEndsTheRequestInProgress) {
   CliRun run{
-      {"--catalogue", catalogue.location(), "shorten", "--service", "Silent", "http://a/1", "http://b/2"}};
+      {"--catalogue", catalogue.base_address(), "shorten", "--service", "Silent", "http://a/1", "http://b/2"}};
   run.interrupt_after = 500ms;
 
   const CliResult result = run_cli(run);
@@ -412,7 +414,7 @@ TEST_F(Cli, InterruptEndsTheRequestInProgress) {
 }
 
 TEST_F(Cli, InterruptEndsTheWaitForInput) {
-  CliRun run{{"--catalogue", catalogue.location(), "shorten"}, "http://a/1\n"};
+  CliRun run{{"--catalogue", catalogue.base_address(), "shorten"}, "http://a/1\n"};
   run.hold_input_open = true;
   run.interrupt_after = 1s;
 
@@ -429,7 +431,7 @@ TEST_F(Cli, ProxyCarriesTheCatalogueAndTheServiceRequests) {
   EXPECT_EQ(result.exit_status, 0) << result.err;
   std::vector<std::string> targets;
   for (const RecordedRequest& request : proxy.requests()) targets.push_back(request.target);
-  EXPECT_THAT(targets, ::testing::Contains(catalogue.location() + "PlugList.json"));
+  EXPECT_THAT(targets, ::testing::Contains(catalogue.base_address() + "PlugList.json"));
   EXPECT_THAT(targets, ::testing::Contains(service.address("/s?u=") + percent_encoded("http://a/1")));
 }
 

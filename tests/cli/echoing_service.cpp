@@ -1,35 +1,12 @@
-#include "cli/served_catalogue.h"
+#include "cli/echoing_service.h"
 
 #include <nlohmann/json.hpp>
-
-#include "text/code_page.h"
 
 namespace quorvel::cli::testing {
 namespace {
 
 using quorvel::testing::RecordedRequest;
 using quorvel::testing::ScriptedReply;
-
-std::vector<std::pair<std::string, std::string>> catalogue_files(
-    const std::vector<TestInterface>& interfaces) {
-  std::vector<std::pair<std::string, std::string>> files;
-  std::string index = "[";
-  for (std::size_t i = 0; i < interfaces.size(); ++i) {
-    const TestInterface& interface = interfaces[i];
-    const std::string file = "i" + std::to_string(i + 1) + ".json";
-    index += "\"Plug/" + file + "\",";
-    nlohmann::ordered_json api = {
-        {"Type", interface.method}, {"Data", interface.data_template}, {"API Path", interface.api_path}};
-    if (!interface.charset.empty()) api["Charset"] = interface.charset;
-    const nlohmann::ordered_json document = {{"Name", interface.name},
-                                             {"Author", "author " + std::to_string(i + 1)},
-                                             {"Version", i + 1},
-                                             {"API", api}};
-    files.emplace_back("/catalogue/plug/" + file, text::utf8_to_gbk(document.dump()).str());
-  }
-  files.emplace_back("/catalogue/PlugList.json", index + "]");
-  return files;
-}
 
 ScriptedReply reply(int status, std::string_view reason, std::string_view body) {
   return ScriptedReply{quorvel::testing::http_reply(status, reason, body)};
@@ -47,11 +24,6 @@ ScriptedReply echo(const RecordedRequest& request) {
 }
 
 }  // namespace
-
-ServedCatalogue::ServedCatalogue(const std::vector<TestInterface>& interfaces)
-    : server_(quorvel::testing::serve_files(catalogue_files(interfaces))) {}
-
-std::string ServedCatalogue::location() const { return server_.base_url() + "/catalogue/"; }
 
 EchoingService::EchoingService() : server_(echo) {}
 

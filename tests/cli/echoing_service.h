@@ -1,4 +1,4 @@
-// A catalogue and shortening services on 127.0.0.1 for the quorvel-cli tests.
+// Shortening services on 127.0.0.1 for the quorvel-cli tests.
 #pragma once
 
 #include <string>
@@ -7,24 +7,6 @@
 #include "support/loopback_server.h"
 
 namespace quorvel::cli::testing {
-
-struct TestInterface {
-  std::string name;  // UTF-8; served as GBK like the rest of the document
-  std::string method;
-  std::string data_template;
-  std::string api_path;
-  std::string charset;  // "" for a document without the member
-};
-
-// The index and one document per interface under /catalogue/.
-class ServedCatalogue {
- public:
-  explicit ServedCatalogue(const std::vector<TestInterface>& interfaces);
-  std::string location() const;  // base address, ending in "/"
-
- private:
-  quorvel::testing::LoopbackServer server_;
-};
 
 // Answers {"shorturl":"https://s.test/<what was sent>"}: for GET what follows
 // "u=" in the target, for POST what follows "url=" in the body. An address

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gbk_literal.h"
+#include "support/gbk_literal.h"
 #include "text/cut.h"
 
 namespace quorvel::script {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "gbk_literal.h"
+#include "support/gbk_literal.h"
 
 namespace quorvel::script {
 namespace {

@@ -1,12 +1,13 @@
 // Test texts are written in UTF-8 source; the objects under test speak GBK.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "text/code_page.h"
 
-namespace quorvel::script::testing {
+namespace quorvel::testing {
 
-inline text::Text gbk(std::string_view utf8) { return text::utf8_to_gbk(utf8); }
+inline std::string gbk(std::string_view utf8) { return text::utf8_to_gbk(utf8).str(); }
 
-}  // namespace quorvel::script::testing
+}  // namespace quorvel::testing

@@ -1,0 +1,45 @@
+// A catalogue served from 127.0.0.1 at the real catalogue's path: its index
+// and one interface document per file, as the tests of every layer build it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/loopback_server.h"
+
+namespace quorvel::testing {
+
+inline constexpr std::string_view catalogue_path = "/ZR407/Kelvodrum/raw/master/";
+
+struct CatalogueInterface {
+  std::string name;  // UTF-8; served as GBK like the rest of the document
+  std::string method;
+  std::string data_template;
+  std::string api_path;
+  std::string charset;  // "" for a document without the member
+};
+
+using ServedFiles = std::vector<std::pair<std::string, std::string>>;
+
+// The index and the documents (a file name under plug/ and its body) as the
+// server's files beneath catalogue_path.
+ServedFiles catalogue_files(std::string index, const ServedFiles& documents);
+
+// One document per interface, in GBK, named by the index in order; the Nth
+// interface's author is "author N" and its version the number N.
+ServedFiles catalogue_files(const std::vector<CatalogueInterface>& interfaces);
+
+class LoopbackCatalogue {
+ public:
+  explicit LoopbackCatalogue(const std::vector<CatalogueInterface>& interfaces);
+
+  // What a front end is given in place of the fixed catalogue address; ends in "/".
+  std::string base_address() const;
+
+ private:
+  LoopbackServer server_;
+};
+
+}  // namespace quorvel::testing
