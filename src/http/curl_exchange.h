@@ -17,7 +17,7 @@
 
 namespace quorvel::http {
 
-class CurlExchange {
+class CurlExchange final {
  public:
   CurlExchange();
   ~CurlExchange();

@@ -10,7 +10,7 @@
 
 namespace quorvel::http {
 
-class ResponseCollector {
+class ResponseCollector final {
  public:
   // One header line as received, with or without its line ending. A status
   // line after a completed block starts the next response's block.

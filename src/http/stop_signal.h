@@ -9,7 +9,7 @@ bool stop_requested();
 
 // While it lives, request_stop() calls `wake` (from any thread) so that a
 // transfer waiting on its sockets notices the stop at once.
-class StopWaker {
+class StopWaker final {
  public:
   explicit StopWaker(std::function<void()> wake);
   ~StopWaker();

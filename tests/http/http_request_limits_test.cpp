@@ -62,7 +62,10 @@ TEST(BodySizeLimit, AcceptsUpToTheLimitAndEndsAtOnceBeyondIt) {
       {"chunked, exactly the limit", {chunked(at_limit)}, HttpMethod::get, true},
       {"one byte over", {http_reply(200, "OK", over_limit)}, HttpMethod::get, false},
       {"chunked, one byte over", {chunked(over_limit)}, HttpMethod::get, false},
-      {"unannounced, one byte over", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + over_limit}, HttpMethod::get, false},
+      {"unannounced, one byte over",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + over_limit},
+       HttpMethod::get,
+       false},
       // The server would keep the connection open for ever: only the announcement can end it.
       {"announced far over, short body",
        {headers_announcing("1000000000000") + "short", 0ms, 0ms, true},

@@ -57,6 +57,34 @@ TEST(Reply, HeadersCookiesAndLocationAreTakenFromTheFinalResponse) {
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// Interim replies (1xx) come before the final one; only the final reply's
+// status, headers, cookies and body are kept.
+TEST(Reply, InterimRepliesBeforeTheFinalOneAreSkipped) {
+  struct Case {
+    const char* name;
+    std::string interim;
+  };
+  const Case cases[] = {
+      {"100 Continue", "HTTP/1.1 100 Continue\r\n\r\n"},
+      {"103 with headers",
+       "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\nSet-Cookie: early=1\r\n\r\n"},
+      {"two in a row", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"},
+  };
+  const std::string final_reply = http_reply(200, "OK", "done", "Set-Cookie: sid=1\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(always({c.interim + final_reply}));
+    HttpRequestOptions options = get(server.base_url() + "/", 2);
+    options.method = HttpMethod::post;
+    options.body_text = "a=1";
+    const Exchange e = exchange(options);
+    EXPECT_EQ(e.result, "done");
+    EXPECT_EQ(e.response.message, "200 OK");
+    EXPECT_EQ(e.response.raw_headers, final_reply.substr(0, final_reply.find("\r\n\r\n") + 4));
+    EXPECT_EQ(e.response.cookies, "sid=1");
+  }
+}
+
 TEST(Reply, ReceivedCookiesMergeIntoTheSentList) {
   LoopbackServer server(always({http_reply(200, "OK", "", "Set-Cookie: a=9\r\nSet-Cookie: c=deleted\r\n")}));
   HttpRequestOptions options = get(server.base_url() + "/", 2);

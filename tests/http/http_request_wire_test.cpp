@@ -74,15 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"post_without_body_announces_zero", HttpMethod::post, "", "", "", "", true, true,
                  "POST /p HTTP/1.1\r\n" + host + post_defaults + "Content-Length: 0\r\n\r\n"},
         WireCase{
-            "put_prefers_body_bytes_and_keeps_zero_bytes", HttpMethod::put, "", "", std::string("x\0y", 3), "ignored", true,
-            true,
+            "put_prefers_body_bytes_and_keeps_zero_bytes", HttpMethod::put, "", "", std::string("x\0y", 3),
+            "ignored", true, true,
             "PUT /p HTTP/1.1\r\n" + host + defaults + "Content-Length: 3\r\n\r\n" + std::string("x\0y", 3)},
         WireCase{"unknown_method_8_is_get", static_cast<HttpMethod>(8), "", "", "", "", true, true,
                  "GET /p HTTP/1.1\r\n" + host + defaults + "\r\n"},
         WireCase{"negative_method_is_get", static_cast<HttpMethod>(-1), "", "", "", "", true, true,
                  "GET /p HTTP/1.1\r\n" + host + defaults + "\r\n"},
-        WireCase{"uncapitalised_block_keeps_lines_and_drops_blank_line", HttpMethod::get, "X: 1", "a=1", "", "", true,
-                 false, "GET /p HTTP/1.1\r\n" + host + "X: 1\r\n" + defaults + "Cookie: a=1\r\n\r\n"},
+        WireCase{"uncapitalised_block_keeps_lines_and_drops_blank_line", HttpMethod::get, "X: 1", "a=1", "",
+                 "", true, false,
+                 "GET /p HTTP/1.1\r\n" + host + "X: 1\r\n" + defaults + "Cookie: a=1\r\n\r\n"},
         WireCase{"no_defaults_no_library_headers", HttpMethod::get, "", "", "", "", false, true,
                  "GET /p HTTP/1.1\r\n" + host + "\r\n"},
         WireCase{"no_defaults_post_has_no_content_type", HttpMethod::post, "", "", "", "z", false, true,
@@ -93,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WireFormat, EachVerbIsSentByName) {
   const std::pair<HttpMethod, std::string_view> verbs[] = {{HttpMethod::head, "HEAD"},
-                                                            {HttpMethod::options, "OPTIONS"},
-                                                            {HttpMethod::delete_, "DELETE"},
-                                                            {HttpMethod::trace, "TRACE"},
-                                                            {HttpMethod::connect, "CONNECT"}};
+                                                           {HttpMethod::options, "OPTIONS"},
+                                                           {HttpMethod::delete_, "DELETE"},
+                                                           {HttpMethod::trace, "TRACE"},
+                                                           {HttpMethod::connect, "CONNECT"}};
   for (const auto& [method, verb] : verbs) {
     LoopbackServer server(reply_with("done"));
     HttpRequestOptions options = get(server.base_url() + "/v", 2);

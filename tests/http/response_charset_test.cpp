@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/regex_object.h"
+#include "support/gbk_literal.h"
 #include "text/code_page.h"
 
 namespace quorvel::http {
@@ -70,6 +71,34 @@ TEST(DecodeResponseBody, DeclarationsOutOfReachAreIgnored) {
 }
 
 TEST(DecodeResponseBody, AZeroByteEndsThePlainText) { EXPECT_EQ(decoded(std::string("ab\0cd", 5)), "ab"); }
+
+// The charset name the meta-tag pattern takes from a page's head.
+TEST(DecodeResponseBody, FindsTheCharsetAMetaTagDeclares) {
+  struct Case {
+    const char* name;
+    const char* page;
+    const char* charset;
+  };
+  const Case cases[] = {
+      {"Html5Quoted", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>x</title>", "utf-8"},
+      {"HttpEquiv",
+       "<html><head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">\r\n", "big5"},
+      {"UpperCaseUnquoted", "<HTML><HEAD><META CHARSET=Shift_JIS></HEAD>", "Shift_JIS"},
+      {"SingleQuoted", "<head><meta charset='iso-8859-1' /></head>", "iso-8859-1"},
+      {"OnALaterLine",
+       "<html>\n<head>\n<title>短网址</title>\n<meta name=\"viewport\" content=\"width=device-width\">\n"
+       "<meta charset=\"euc-kr\">\n",
+       "euc-kr"},
+      {"TagSplitOverLines", "<meta http-equiv=\"Content-Type\"\n content=\"text/html; charset=gbk\">", ""},
+      {"NoMetaTag", "<html><body>charset=utf-8</body></html>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script::RegexObject regex;
+    decode_response_body(quorvel::testing::gbk(c.page), regex);
+    EXPECT_EQ(regex.submatch_text(1, 1), c.charset);
+  }
+}
 
 }  // namespace
 }  // namespace quorvel::http
