@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/scripted_replies.h"
 #include "catalogue/interface_columns.h"
+#include "http/event_pump.h"
 #include "http/http_request.h"
 #include "support/fake_window_controls.h"
 #include "support/loopback_server.h"
@@ -17,11 +20,12 @@ namespace control = catalogue::control;
 using testing::FakeWindowControls;
 using testing::LoopbackServer;
 using testing::RecordedRequest;
+using testing::ScriptedReply;
 
 namespace column = catalogue::interface_column;
 
 // A shortening service on 127.0.0.1 that answers every request with one body.
-class ShorteningService {
+class ShorteningService final {
  public:
   explicit ShorteningService(std::string reply = "{}")
       : server_([reply = std::move(reply)](const RecordedRequest&) { return testing::ok_reply(reply); }) {}
@@ -36,7 +40,8 @@ class ShorteningService {
 FakeWindowControls window_with(std::string method, std::string api_path, std::string data_template,
                                std::string long_address) {
   FakeWindowControls window;
-  window.add_row({{column::method, method}, {column::api_path, api_path}, {column::data_template, data_template}});
+  window.add_row(
+      {{column::method, method}, {column::api_path, api_path}, {column::data_template, data_template}});
   window.selected = 0;
   window.texts[std::string(control::long_address)] = long_address;
   window.texts[std::string(control::short_link)] = "before";
@@ -188,6 +193,44 @@ TEST(Generation, HugeReplyWithoutKeyIsShownWholeUpToTheSizeLimit) {
 
     EXPECT_EQ(window.text(control::short_link).size(), size <= http::generation_max_body_size ? size : 0u);
   }
+}
+
+// A second click while a request waits runs a whole generation inside the
+// first one's wait; the first ends last, so its link is what the box keeps.
+TEST(Generation, ASecondClickWhileARequestWaitsIsOverwrittenByTheFirst) {
+  using namespace std::chrono_literals;
+  LoopbackServer slow([](const RecordedRequest&) {
+    ScriptedReply reply = testing::ok_reply(R"({"shorturl":"outer"})");
+    reply.delay_before = 300ms;
+    return reply;
+  });
+  ShorteningService fast(R"({"shorturl":"inner"})");
+  testing::CallLog log;
+  FakeWindowControls window(log);
+  window.add_row({{column::method, "GET"},
+                  {column::api_path, slow.base_url() + "/o?u="},
+                  {column::data_template, "$Url$"}});
+  window.add_row(
+      {{column::method, "GET"}, {column::api_path, fast.address("/i?u=")}, {column::data_template, "$Url$"}});
+  window.selected = 0;
+  window.texts[std::string(control::long_address)] = "ab";
+
+  core::Generation inner;
+  bool clicked = false;
+  http::set_thread_event_pump([&] {
+    if (std::exchange(clicked, true)) return;
+    window.selected = 1;
+    inner = generate_short_link(window);
+  });
+  const core::Generation outer = generate_short_link(window);
+  http::set_thread_event_pump({});
+
+  EXPECT_EQ(inner.shown, "inner");
+  EXPECT_EQ(outer.shown, "outer");
+  const std::string box_write = "write " + std::string(control::short_link) + " ";
+  EXPECT_EQ(log.entries_starting_with({"write"}),
+            (std::vector<std::string>{box_write + "inner", box_write + "outer"}));
+  EXPECT_EQ(window.text(control::short_link), "outer");
 }
 
 }  // namespace
