@@ -120,6 +120,12 @@ std::vector<DocumentCase> document_cases() {
       {"api-null.json",
        R"({"Name":"Null","Author":"a","Version":"1","API":null})",
        {"Null", "", "a", "1", "", ""}},
+      // The API object is cut from the compact text at the first `API":`.
+      {"old-api-after.json",
+       "{ \"Name\": \"n\",\n  \"API\": { \"Type\": \"GET\", \"Data\": \"$Url$\",\n \"API Path\": "
+       "\"http://x/?u=\" },\n  \"OldAPI\": \"ignored\" }",
+       {"n", "GET", "", "", "$Url$", "http://x/?u="}},
+      {"old-api-first.json", R"({"OldAPI":"x","API":{"Type":"GET"}})", no_cells},
       {"missing.json", std::nullopt, no_cells},
       {"html.json", "<html><body>Not here</body></html>", no_cells},
       {"empty.json", "", no_cells},

@@ -16,8 +16,8 @@ quorvel::testing::LoopbackServer::Handler logging(CallLog& log,
 
 CatalogueServer::CatalogueServer(CallLog& log, std::string index,
                                  const std::vector<std::pair<std::string, std::string>>& documents)
-    : CatalogueServer(log,
-                      quorvel::testing::serve_files(quorvel::testing::catalogue_files(std::move(index), documents))) {}
+    : CatalogueServer(log, quorvel::testing::serve_files(
+                               quorvel::testing::catalogue_files(std::move(index), documents))) {}
 
 CatalogueServer::CatalogueServer(CallLog& log, quorvel::testing::LoopbackServer::Handler handler)
     : server_(logging(log, std::move(handler))) {}

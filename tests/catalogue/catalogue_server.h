@@ -16,7 +16,7 @@ namespace quorvel::catalogue::testing {
 using quorvel::testing::CallLog;
 using quorvel::testing::catalogue_path;
 
-class CatalogueServer {
+class CatalogueServer final {
  public:
   // documents: file name under plug/ and body; anything else is a 404.
   CatalogueServer(CallLog& log, std::string index,

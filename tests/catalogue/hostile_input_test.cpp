@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,13 @@ TEST(HostileInput, DocumentsThatStrainTheReaderStillGiveRows) {
 
   ASSERT_EQ(window.rows.size(), documents.size());
   for (std::size_t r = 0; r < documents.size(); ++r) EXPECT_EQ(window.rows[r][0], std::to_string(r + 1));
+  // Nesting beyond the reader's limit, an unclosed string and binary bytes are
+  // no document: their rows hold only their numbers.
+  const FakeWindowControls::Row number_only_cells{};
+  for (const std::size_t r : {0u, 1u, 2u, 4u, 5u}) {
+    SCOPED_TRACE(documents[r].first);
+    EXPECT_TRUE(std::equal(window.rows[r].begin() + 1, window.rows[r].end(), number_only_cells.begin() + 1));
+  }
   const FakeWindowControls::Row& huge_row = window.rows[3];
   EXPECT_EQ(huge_row[1].size(), huge.size());
   EXPECT_EQ(huge_row[2], "GET");

@@ -29,6 +29,7 @@ TEST(InterfaceFileNames, AnEntryIsPlugSlashANameAQuoteAndAComma) {
       {"a quote followed by a space or brace ends nothing", R"({"k":"Plug/a.json" ,"Plug/b.json"})", {}},
       {"a line feed cannot be part of a name", "\"Plug/a\n.json\",\"Plug/b\",", {"b"}},
       {"a carriage return can", "\"Plug/a\r.json\",", {"a\r.json"}},
+      {"escaped quotes stay in the name", R"("Plug/say \"hi\".json",)", {R"(say \"hi\".json)"}},
       {"an empty name", R"("Plug/",)", {""}},
       {"names in GBK come back unchanged", gbk("\"Plug/短网址.json\","), {gbk("短网址.json")}},
       {"no entry", "not an index", {}},

@@ -30,14 +30,34 @@ TEST(JsonObjectHostileInput, FiftyMebibyteStringIsReadWhole) {
   EXPECT_EQ(json.last_value_text().size(), size + 8);
 }
 
-TEST(JsonObjectHostileInput, InvalidGbkNeverCrashes) {
-  for (const char* text : {"\x81", "{\"a\":\"\x81\"}", "{\"a\":\"\xff\xfe\x80\x81\x7f\"}", "{\"\xfe\xfe\":1}",
-                           "[\"\xa1\"]", "\x80\x80\x80"}) {
+// Bytes that are no GBK: a text that is no JSON gives no value; inside a
+// string, a byte pair GBK does not define reads as "?" and is written back as
+// U+FFFD, while single bytes the code page maps stay as they are.
+TEST(JsonObjectHostileInput, InvalidGbkGivesItsDefinedValue) {
+  struct Case {
+    const char* json;
+    bool empty;
+    const char* member_a;
+    const char* compact;
+    int length;
+  };
+  const Case cases[] = {
+      {"\x81", true, "", "", 1},
+      {"\x80\x80\x80", true, "", "", 1},
+      {"{\"a\":\"\x81\"}", false, "?", "{\"a\":\"\\ufffd\"}", 1},
+      {"{\"a\":\"\xff\xfe\x80\x81\x7f\"}", false, "\xff\xfe\x80?\x7f",
+       "{\"a\":\"\xff\xfe\x80\\ufffd\\u007f\"}", 1},
+      {"{\"\xfe\xfe\":1}", false, "", "{\"\xfe\xfe\":1}", 1},
+      {"[\"\xa1\"]", false, "", "[\"\\ufffd\"]", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
     JsonObject json;
-    const ScriptValue value = json.parse(text);
-    member_text(value, "a");
-    json.last_value_text();
-    json.value_length(value);
+    const ScriptValue value = json.parse(c.json);
+    EXPECT_EQ(value.is_empty(), c.empty);
+    EXPECT_EQ(member_text(value, "a"), c.member_a);
+    EXPECT_EQ(json.last_value_text(), c.compact);
+    EXPECT_EQ(json.value_length(value), c.length);
   }
   JsonObject json;
   EXPECT_EQ(member_text(json.parse("{\"a\":\"x\x81\"}"), "a").str().substr(0, 1), "x");
@@ -55,6 +75,8 @@ TEST(RegexObjectHostileInput, DeepRecursionEndsInFailure) {
   EXPECT_FALSE(regex.execute("^(a|b)*$", std::string(5'000'000, 'a')));
 }
 
+// A lead byte without its pair reads as "?"; the single bytes 0xFF and 0x80
+// are characters of the code page and stay.
 TEST(RegexObjectHostileInput, InvalidGbkSubjectIsMatchedAsSubstitutedText) {
   RegexObject regex;
   const std::string subject = "Plug/\x81\xff\x80.json\",\xfe";
@@ -62,18 +84,26 @@ TEST(RegexObjectHostileInput, InvalidGbkSubjectIsMatchedAsSubstitutedText) {
   ASSERT_EQ(regex.match_count(), 1);
   int position = 0;
   EXPECT_FALSE(regex.submatch_text(1, 1, &position).empty());
+  EXPECT_EQ(regex.submatch_text(1, 1), "?\xff\x80.json");
   EXPECT_EQ(position, 5);
   ASSERT_TRUE(regex.execute(".", subject));
   EXPECT_GT(regex.match_count(), 0);
+  EXPECT_EQ(regex.match_count(), 16);
   EXPECT_FALSE(regex.replace("$&$&").empty());
+  EXPECT_EQ(regex.replace("$&$&"), "PPlluugg//??\xff\xff\x80\x80..jjssoonn\"\",,??");
 }
 
-TEST(RegexObjectHostileInput, InvalidGbkPatternNeverCrashes) {
-  for (const char* pattern : {"\x81", "(\xff)", "[\x80-\x81]", "\\\x81"}) {
+// A pattern with bytes that are no GBK runs and matches nothing in a subject
+// holding the same bytes; a range between such bytes does not compile.
+TEST(RegexObjectHostileInput, InvalidGbkPatternGivesItsDefinedResult) {
+  const std::pair<const char*, bool> cases[] = {
+      {"\x81", true}, {"(\xff)", true}, {"[\x80-\x81]", false}, {"\\\x81", true}};
+  for (const auto& [pattern, runs] : cases) {
+    SCOPED_TRACE(pattern);
     RegexObject regex;
-    regex.execute(pattern, "abc\x81\x40");
-    regex.match_count();
-    regex.match_text(1);
+    EXPECT_EQ(regex.execute(pattern, "abc\x81\x40"), runs);
+    EXPECT_EQ(regex.match_count(), 0);
+    EXPECT_EQ(regex.match_text(1), "");
   }
 }
 

@@ -5,22 +5,11 @@
 #include <string>
 
 #include "support/gbk_literal.h"
-#include "text/cut.h"
 
 namespace quorvel::script {
 namespace {
 
 using testing::gbk;
-
-// How the catalogue takes the API object out of a document: the compact text
-// between the first `API":` and the next closing brace, with the brace put back.
-ScriptValue cut_api_object(std::string_view document) {
-  JsonObject whole;
-  whole.parse(document);
-  const text::Text api_text = text::text_between(whole.last_value_text(), "API\":", "}") + "}";
-  JsonObject api;
-  return api.parse(api_text);
-}
 
 TEST(JsonObject, ReadsMembersAndWritesTheCompactForm) {
   JsonObject json;
@@ -48,27 +37,6 @@ TEST(JsonObject, DocumentOverManyLinesBecomesCompactInDocumentOrder) {
                                         "\"Type\":\"POST\",\"Data\":\"url=$Url$"
                                         "\",\"API Path\":\"https://s.example/api\"}}"));
   EXPECT_EQ(member_text(value, "Version"), "2");
-}
-
-TEST(JsonObject, ApiObjectCutFromTheCompactForm) {
-  const ScriptValue api = cut_api_object(
-      "{ \"Name\": \"n\",\n  \"API\": { \"Type\": \"GET\", \"Data\": \"$Url$\",\n \"API Path\": "
-      "\"http://x/?u=\" },"
-      "\n  \"OldAPI\": \"ignored\" }");
-  EXPECT_EQ(member_text(api, "Type"), "GET");
-  EXPECT_EQ(member_text(api, "Data"), "$Url$");
-  EXPECT_EQ(member_text(api, "API Path"), "http://x/?u=");
-}
-
-TEST(JsonObject, ApiObjectThatCannotBeCutGivesNoValue) {
-  for (const char* document : {
-           "{\"OldAPI\":\"x\",\"API\":{\"Type\":\"GET\"}}",  // a longer key ending in API stands first
-           "{\"API\":{\"Type\":\"GET\",\"Extra\":{\"a\":1},\"Data\":\"d\"}}",  // nested object
-           "{\"API\":{\"Type\":\"GET\",\"Data\":\"{$Url$}\"}}",  // closing brace inside a string
-           "{\"Name\":\"no api\"}",
-       }) {
-    EXPECT_TRUE(cut_api_object(document).is_empty()) << document;
-  }
 }
 
 TEST(JsonObject, ReplyKeysAreReadAsTopLevelMembers) {

@@ -16,44 +16,11 @@ namespace {
 using testing::gbk;
 
 constexpr std::string_view index_pattern = "Plug/(.*?)\x23\xD2\xFD\xBA\xC5,";  // "Plug/(.*?)#引号,"
-constexpr std::string_view meta_charset_pattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
 
 std::vector<text::Text> all_matches(const RegexObject& regex) {
   std::vector<text::Text> found;
   for (int i = 1; i <= regex.match_count(); ++i) found.push_back(regex.match_text(i));
   return found;
-}
-
-std::vector<text::Text> index_names(std::string_view index) {
-  RegexObject regex;
-  EXPECT_TRUE(regex.execute(index_pattern, index, false, false, true, true));
-  std::vector<text::Text> names;
-  for (int i = 1; i <= regex.match_count(); ++i) names.push_back(regex.submatch_text(i, 1));
-  return names;
-}
-
-TEST(RegexObjectIndexScan, TakesEveryNameClosedByQuoteAndCommaInAnyPrefixCase) {
-  const text::Text index =
-      gbk("[\n"
-          "  \"Plug/a.json\",\n"
-          "  \"plug/B.json\",\n"
-          "  \"PLUG/短网址.json\",\n"
-          "  \"Plug/say \\\"hi\\\".json\",\n"
-          "  \"Plug/a.json\",\n"
-          "  \"Plug/last.json\"\n"
-          "]\n");
-  EXPECT_EQ(index_names(index), (std::vector<text::Text>{"a.json", "B.json", gbk("短网址.json"),
-                                                         "say \\\"hi\\\".json", "a.json"}));
-}
-
-TEST(RegexObjectIndexScan, NameNeverSpansALineFeedButMayHoldACarriageReturn) {
-  EXPECT_EQ(index_names("\"Plug/broken\n.json\", \"Plug/cr\r.json\","),
-            (std::vector<text::Text>{"cr\r.json"}));
-}
-
-TEST(RegexObjectIndexScan, CompactIndexOnOneLine) {
-  EXPECT_EQ(index_names("{\"list\":[\"Plug/x.json\",\"Plug/y.json\",\"Plug/z.json\"]}"),
-            (std::vector<text::Text>{"x.json", "y.json"}));
 }
 
 TEST(RegexObjectIndexScan, QuoteMarkerIsReplacedOnlyWhenAsked) {
@@ -67,41 +34,6 @@ TEST(RegexObjectIndexScan, QuoteMarkerIsReplacedOnlyWhenAsked) {
   EXPECT_EQ(without_marker.pattern(), text::Text(index_pattern));
   EXPECT_EQ(without_marker.match_count(), 0);
 }
-
-struct CharsetCase {
-  const char* name;
-  const char* page;
-  const char* charset;
-};
-
-class RegexObjectMetaCharset : public ::testing::TestWithParam<CharsetCase> {};
-
-TEST_P(RegexObjectMetaCharset, FindsTheDeclaredCharset) {
-  RegexObject regex;
-  ASSERT_TRUE(regex.execute(meta_charset_pattern, gbk(GetParam().page)));
-  EXPECT_EQ(regex.submatch_text(1, 1), GetParam().charset);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pages, RegexObjectMetaCharset,
-    ::testing::Values(
-        CharsetCase{"Html5Quoted", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>x</title>",
-                    "utf-8"},
-        CharsetCase{
-            "HttpEquiv",
-            "<html><head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">\r\n",
-            "big5"},
-        CharsetCase{"UpperCaseUnquoted", "<HTML><HEAD><META CHARSET=Shift_JIS></HEAD>", "Shift_JIS"},
-        CharsetCase{"SingleQuoted", "<head><meta charset='iso-8859-1' /></head>", "iso-8859-1"},
-        CharsetCase{
-            "OnALaterLine",
-            "<html>\n<head>\n<title>短网址</title>\n<meta name=\"viewport\" content=\"width=device-width\">\n"
-            "<meta charset=\"euc-kr\">\n",
-            "euc-kr"},
-        CharsetCase{"TagSplitOverLines",
-                    "<meta http-equiv=\"Content-Type\"\n content=\"text/html; charset=gbk\">", ""},
-        CharsetCase{"NoMetaTag", "<html><body>charset=utf-8</body></html>", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct DialectCase {
   const char* name;
