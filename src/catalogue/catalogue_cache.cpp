@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "catalogue/file_descriptor.h"
 #include "catalogue/folder_file.h"
 
 namespace quorvel::catalogue {
@@ -68,20 +69,6 @@ std::optional<std::string> unhex(std::string_view text) {
   }
   return out;
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Written and flushed to the disk before anything refers to it.
 bool write_durably(const fs::path& path, std::string_view bytes) {
@@ -197,7 +184,7 @@ void remove_stale(const fs::path& folder, std::string_view current_data) {
 }
 
 // Another instance writing the same location's cache: this one keeps out.
-class FolderLock {
+class FolderLock final {
  public:
   explicit FolderLock(const fs::path& folder)
       : fd_(::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}

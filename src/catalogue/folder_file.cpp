@@ -9,24 +9,12 @@
 #include <cstring>
 #include <system_error>
 
+#include "catalogue/file_descriptor.h"
+
 namespace quorvel::catalogue {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 FolderFile refused(std::string error) { return {false, {}, std::move(error)}; }
 
