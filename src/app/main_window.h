@@ -22,9 +22,10 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  // The catalogue is read from catalogue_base only, with no fallback and no proxy.
-  explicit MainWindow(std::string_view catalogue_base = catalogue::catalogue_base_address,
-                      std::shared_ptr<LinkOpener> link_opener = nullptr);
+  // The catalogue is read from catalogue_base only, with no fallback and no
+  // proxy; a double-clicked link goes to link_opener, the desktop's browser
+  // when none is given.
+  explicit MainWindow(std::string_view catalogue_base, std::shared_ptr<LinkOpener> link_opener = nullptr);
   // The catalogue comes from the first of the sources that gives one, and
   // every request of the window goes through their proxy.
   explicit MainWindow(catalogue::CatalogueSources sources, std::shared_ptr<LinkOpener> link_opener = nullptr);

@@ -13,14 +13,15 @@
 
 namespace quorvel::catalogue {
 
-// Empties the list, fetches the index beneath the base address and scans it;
-// nothing else is tried when that gives no row.
-void load_catalogue(RowSink& sink, std::string_view base_address = catalogue_base_address);
+// Empties the list, fetches the index beneath the base address (the program's
+// is catalogue_base_address) and scans it; nothing else is tried when that
+// gives no row.
+void load_catalogue(RowSink& sink, std::string_view base_address);
 
 // Adds one row per index entry, in index order, fetching the documents beneath
 // the base address, and returns the number of entries; 0 after telling the
 // user that the index pattern could not run.
-int scan_index(RowSink& sink, std::string_view index, std::string_view base_address = catalogue_base_address);
+int scan_index(RowSink& sink, std::string_view index, std::string_view base_address);
 
 struct CatalogueSources {
   CatalogueLocation chosen;          // the fixed location unless the user chose one

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "support/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
@@ -18,6 +17,7 @@
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
 #include "catalogue/interface_columns.h"
+#include "support/loopback_catalogue.h"
 
 namespace quorvel::app {
 namespace {
@@ -75,14 +75,15 @@ void close_while_everything_hangs() {
   testing::qt_application();
   keep_ui_thread_responsive();
   LoopbackServer silent([](const RecordedRequest&) { return testing::silence(); });
-  auto* window = new MainWindow(silent.base_url() + "/ZR407/Kelvodrum/raw/master/");
+  auto* window = new MainWindow(silent.base_url() + std::string(testing::catalogue_path));
   // The loader has emptied the list once the index request arrives.
   if (!QTest::qWaitFor([&] { return !silent.requests().empty(); })) std::exit(3);
 
   catalogue::WindowControls& controls = window->controls();
   const int row = controls.append_row(catalogue::control::interface_list);
   controls.write_cell(catalogue::control::interface_list, row, catalogue::interface_column::method, "POST");
-  controls.write_cell(catalogue::control::interface_list, row, catalogue::interface_column::api_path, silent.base_url() + "/s");
+  controls.write_cell(catalogue::control::interface_list, row, catalogue::interface_column::api_path,
+                      silent.base_url() + "/s");
   window->findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"))->selectRow(row);
   QTimer::singleShot(0, window,
                      [window] { window->findChild<QPushButton*>(QString::fromUtf8("按钮_生成"))->click(); });
