@@ -13,12 +13,12 @@
 #include <QToolTip>
 #include <cstdio>
 
-#include "support/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qr_window.h"
 #include "app/result_box_actions.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
+#include "support/loopback_catalogue.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Draws the window icon and the tip picture. Run once by hand; its output is
-// committed beside it, so the build never needs it:
+// committed in src/app/resources, so the build never needs it:
 //   quorvel_draw_resources src/app/resources 94
 #include <QApplication>
 #include <QFont>

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "support/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/scripted_replies.h"
 #include "app/tip_window.h"
 #include "app/ui_event_pump.h"
+#include "support/loopback_catalogue.h"
 
 namespace {
 
