@@ -9,7 +9,7 @@
 
 namespace quorvel::bench {
 
-class BenchServer {
+class BenchServer final {
  public:
   explicit BenchServer(std::uint64_t body_size);
   ~BenchServer();

@@ -20,7 +20,7 @@ class BusyIndicator final : public QProgressBar {
   bool busy() const { return depth_ > 0; }
 
   // Held for the length of one generation.
-  class Scope {
+  class Scope final {
    public:
     explicit Scope(BusyIndicator& indicator);
     ~Scope();

@@ -10,7 +10,8 @@ void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
   const BusyIndicator::Scope waiting(busy);
   namespace control = catalogue::control;
   const int row = window.selected_row(control::interface_list);
-  const QString service = to_qstring(window.cell_text(control::interface_list, row, catalogue::interface_column::name));
+  const QString service =
+      to_qstring(window.cell_text(control::interface_list, row, catalogue::interface_column::name));
 
   const auto start = std::chrono::steady_clock::now();
   const core::Generation generation = generate_short_link(window, proxy);

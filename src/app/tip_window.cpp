@@ -20,8 +20,7 @@ void add_caption(QWidget& parent, const char* name, QRect geometry, const QStrin
 
 }  // namespace
 
-TipWindow::TipWindow()
-    : QWidget(nullptr, captioned_frame) {
+TipWindow::TipWindow() : QWidget(nullptr, captioned_frame) {
   register_window_resources();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
@@ -31,14 +30,15 @@ TipWindow::TipWindow()
   resize(client_size);
 
   const QFont fourteen = fourteen_pixel_font();
-  add_caption(*this, "透明标签4", QRect(19, 20, 208, 32), QString::fromUtf8("版权归作者所有，谨防上当受骗！\n"),
-            fourteen);
+  add_caption(*this, "透明标签4", QRect(19, 20, 208, 32),
+              QString::fromUtf8("版权归作者所有，谨防上当受骗！\n"), fourteen);
 
   auto* group = place(new QGroupBox(QString::fromUtf8("关于打赏"), this), "分组框1", QRect(8, 74, 224, 122));
   group->setFont(fourteen);
-  add_caption(*group, "透明标签1", QRect(37, 16, 155, 32), QString::fromUtf8("编码不易，感谢有你。"), fourteen);
+  add_caption(*group, "透明标签1", QRect(37, 16, 155, 32), QString::fromUtf8("编码不易，感谢有你。"),
+              fourteen);
   add_caption(*group, "透明标签2", QRect(57, 61, 111, 32), QString::fromUtf8("支持作者不再犹豫"),
-            interface_font());
+              interface_font());
   add_caption(*group, "透明标签3", QRect(155, 88, 56, 32), QStringLiteral("BY:ZR407"), fourteen);
 
   // The box reaches above the client area, so the top of its picture is cut off.

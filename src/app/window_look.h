@@ -17,9 +17,9 @@ QFont interface_font();
 QFont fourteen_pixel_font();
 
 // A caption with the system menu, minimise and close buttons, and no maximise.
-inline constexpr Qt::WindowFlags captioned_frame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                                   Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags captioned_frame = Qt::Window | Qt::CustomizeWindowHint |
+                                                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 // Names a control and puts it where it was measured for.
 template <typename Control>

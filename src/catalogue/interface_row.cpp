@@ -17,12 +17,9 @@ struct MemberCell {
 
 // The number column is the row's own; the spare column is never filled.
 constexpr MemberCell member_cells[] = {
-    {interface_column::name, false, "Name"},
-    {interface_column::method, true, "Type"},
-    {interface_column::author, false, "Author"},
-    {interface_column::version, false, "Version"},
-    {interface_column::data_template, true, "Data"},
-    {interface_column::api_path, true, "API Path"},
+    {interface_column::name, false, "Name"},         {interface_column::method, true, "Type"},
+    {interface_column::author, false, "Author"},     {interface_column::version, false, "Version"},
+    {interface_column::data_template, true, "Data"}, {interface_column::api_path, true, "API Path"},
 };
 
 // The API object cut out of a document's compact text, closing brace added; it

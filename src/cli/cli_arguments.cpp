@@ -28,7 +28,7 @@ std::optional<int> parse_timeout(std::string_view value) {
   return seconds;
 }
 
-class Parser {
+class Parser final {
  public:
   explicit Parser(std::span<const char* const> arguments) : arguments_(arguments) {}
 

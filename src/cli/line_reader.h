@@ -7,7 +7,7 @@
 
 namespace quorvel::cli {
 
-class LineReader {
+class LineReader final {
  public:
   // wake: a descriptor that becomes readable when reading should stop; -1 for none.
   LineReader(int descriptor, int wake);

@@ -20,7 +20,8 @@ InterfaceEntry* RowCollector::row(int position) {
 }
 
 void RowCollector::write_row_cell(int position, int column, std::string_view text) {
-  if (InterfaceEntry* entry = row(position); entry && column >= 0 && column < catalogue::interface_column::count)
+  if (InterfaceEntry* entry = row(position);
+      entry && column >= 0 && column < catalogue::interface_column::count)
     entry->cells[column] = text::Text(text);
 }
 

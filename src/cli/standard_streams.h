@@ -10,7 +10,7 @@ namespace quorvel::cli {
 
 class StandardError;
 
-class StandardOutput {
+class StandardOutput final {
  public:
   explicit StandardOutput(StandardError& errors, int descriptor = 1);
 
@@ -28,7 +28,7 @@ class StandardOutput {
   bool failed_ = false;
 };
 
-class StandardError {
+class StandardError final {
  public:
   explicit StandardError(int descriptor = 2);
 

@@ -57,7 +57,8 @@ TEST_F(BusyIndicatorTest, ShownFromTheFirstClickUntilTheOutermostGenerationEnds)
   std::vector<std::pair<const char*, Look>> seen;
   QTimer::singleShot(300, [&] {
     seen.emplace_back("first request under way", look());
-    window->controls().write_cell(control::interface_list, 0, catalogue::interface_column::api_path, service.base_url() + "/second");
+    window->controls().write_cell(control::interface_list, 0, catalogue::interface_column::api_path,
+                                  service.base_url() + "/second");
     QTest::mouseClick(button(), Qt::LeftButton);  // runs the nested generation to its end
     seen.emplace_back("nested generation ended", look());
   });

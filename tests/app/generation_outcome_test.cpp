@@ -64,9 +64,11 @@ class GenerationOutcomeTest : public testing::MainWindowFixture {
     catalogue::WindowControls& controls = window->controls();
     controls.delete_all_rows(control::interface_list);
     const int row = controls.append_row(control::interface_list);
-    controls.write_cell(control::interface_list, row, catalogue::interface_column::name, "\xB2\xE2\xCA\xD4");  // 测试, in GBK
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::name,
+                        "\xB2\xE2\xCA\xD4");  // 测试, in GBK
     controls.write_cell(control::interface_list, row, catalogue::interface_column::method, method);
-    controls.write_cell(control::interface_list, row, catalogue::interface_column::data_template, "url=$Url$");
+    controls.write_cell(control::interface_list, row, catalogue::interface_column::data_template,
+                        "url=$Url$");
     controls.write_cell(control::interface_list, row, catalogue::interface_column::api_path, api_path);
     control<QTableWidget>("超级列表框1")->selectRow(row);
     control<QPushButton>("按钮_生成")->click();

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <memory>
 
-#include "support/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
+#include "support/loopback_catalogue.h"
 
 namespace quorvel::testing {
 

@@ -111,8 +111,10 @@ TEST_F(MainWindowTest, InterfaceListHasItsColumnsAndBehaviour) {
 
 TEST_F(MainWindowTest, HiddenColumnsStillHoldTheirCells) {
   fill_list({"a"});
-  window->controls().write_cell(control::interface_list, 0, catalogue::interface_column::api_path, "http://127.0.0.1/api");
-  EXPECT_EQ(window->controls().cell_text(control::interface_list, 0, catalogue::interface_column::api_path), "http://127.0.0.1/api");
+  window->controls().write_cell(control::interface_list, 0, catalogue::interface_column::api_path,
+                                "http://127.0.0.1/api");
+  EXPECT_EQ(window->controls().cell_text(control::interface_list, 0, catalogue::interface_column::api_path),
+            "http://127.0.0.1/api");
 }
 
 TEST_F(MainWindowTest, MenuHoldsTheTipItem) {

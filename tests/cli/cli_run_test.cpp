@@ -402,8 +402,8 @@ TEST_F(Cli, TimeoutEndsASilentService) {
 
 // "At once" is checked against the 30-second default time-out the request would otherwise wait.
 TEST_F(Cli, InterruptEndsTheRequestInProgress) {
-  CliRun run{
-      {"--catalogue", catalogue.base_address(), "shorten", "--service", "Silent", "http://a/1", "http://b/2"}};
+  CliRun run{{"--catalogue", catalogue.base_address(), "shorten", "--service", "Silent", "http://a/1",
+              "http://b/2"}};
   run.interrupt_after = 500ms;
 
   const CliResult result = run_cli(run);

@@ -11,7 +11,7 @@ namespace quorvel::cli::testing {
 // Answers {"shorturl":"https://s.test/<what was sent>"}: for GET what follows
 // "u=" in the target, for POST what follows "url=" in the body. An address
 // holding "fail" gets a 500, one longer than 4 KiB a fixed link.
-class EchoingService {
+class EchoingService final {
  public:
   EchoingService();
   std::string address(const std::string& path) const { return server_.base_url() + path; }

@@ -16,7 +16,7 @@
 
 namespace quorvel::testing {
 
-class CallLog {
+class CallLog final {
  public:
   void add(std::string entry);
   std::vector<std::string> entries() const;

@@ -35,6 +35,8 @@ ServedFiles catalogue_files(const std::vector<CatalogueInterface>& interfaces) {
 LoopbackCatalogue::LoopbackCatalogue(const std::vector<CatalogueInterface>& interfaces)
     : server_(serve_files(catalogue_files(interfaces))) {}
 
-std::string LoopbackCatalogue::base_address() const { return server_.base_url() + std::string(catalogue_path); }
+std::string LoopbackCatalogue::base_address() const {
+  return server_.base_url() + std::string(catalogue_path);
+}
 
 }  // namespace quorvel::testing

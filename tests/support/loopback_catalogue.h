@@ -31,7 +31,7 @@ ServedFiles catalogue_files(std::string index, const ServedFiles& documents);
 // interface's author is "author N" and its version the number N.
 ServedFiles catalogue_files(const std::vector<CatalogueInterface>& interfaces);
 
-class LoopbackCatalogue {
+class LoopbackCatalogue final {
  public:
   explicit LoopbackCatalogue(const std::vector<CatalogueInterface>& interfaces);
 

@@ -8,7 +8,7 @@
 
 namespace quorvel::testing {
 
-class LoopbackListener {
+class LoopbackListener final {
  public:
   using Serve = std::function<void(int fd, const std::atomic<bool>& stopping)>;
   // `serve` owns the connected socket it is given and should return soon once `stopping` is true.

@@ -10,7 +10,7 @@
 
 namespace quorvel::testing {
 
-class LoopbackProxy {
+class LoopbackProxy final {
  public:
   LoopbackProxy();
   ~LoopbackProxy();

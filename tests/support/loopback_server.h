@@ -30,7 +30,7 @@ struct ScriptedReply {
 
 class TlsIdentity;
 
-class LoopbackServer {
+class LoopbackServer final {
  public:
   using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
 

@@ -17,7 +17,7 @@ bool wait_socket_readable(int fd, const std::atomic<bool>& stopping);
 int connect_to_loopback(int port);
 
 // Owns one connected socket (closed on destruction), with TLS when given a context.
-class SocketIo {
+class SocketIo final {
  public:
   SocketIo(int fd, SSL_CTX* tls);
   ~SocketIo();

@@ -9,7 +9,7 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace quorvel::testing {
 
-class TlsIdentity {
+class TlsIdentity final {
  public:
   TlsIdentity();
   ~TlsIdentity();

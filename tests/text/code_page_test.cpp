@@ -248,7 +248,7 @@ TEST(GbkUtf8, InvalidAndUnmappableInput) {
 
 // Texts that mix the given pieces at random; long ones reach far past any
 // buffer the conversions use internally.
-class RandomPieces {
+class RandomPieces final {
  public:
   std::string text(const std::vector<std::string>& pieces, std::size_t size) {
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);

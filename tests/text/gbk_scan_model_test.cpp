@@ -106,7 +106,7 @@ std::vector<std::string> walk_split(const std::string& text, const std::string& 
   return parts;
 }
 
-class RandomTexts {
+class RandomTexts final {
  public:
   std::string text(std::size_t max_length) {
     static constexpr char alphabet[] = {'a', 'A', 'b', ',', '\x80', '\xA1', '\xB0', '\xC1'};
