@@ -114,14 +114,8 @@ LoadReport load_with_fallbacks(RowSink& sink, DocumentSource& chosen, const Cata
 void load_catalogue(RowSink& sink, std::string_view base_address) {
   sink.clear_rows();
   RemoteCatalogue source(base_address, "");
-  scan_index(sink, source.index().text, base_address);
-}
-
-int scan_index(RowSink& sink, std::string_view index, std::string_view base_address) {
-  const std::optional<Names> names = scan_names(sink, index);
-  if (!names) return 0;
-  RemoteCatalogue source(base_address, "");
-  return write_rows(sink, *names, source);
+  if (const std::optional<Names> names = scan_names(sink, source.index().text))
+    write_rows(sink, *names, source);
 }
 
 LoadReport load_catalogue_from_sources(RowSink& sink, const CatalogueSources& sources) {

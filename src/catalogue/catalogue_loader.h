@@ -18,11 +18,6 @@ namespace quorvel::catalogue {
 // gives no row.
 void load_catalogue(RowSink& sink, std::string_view base_address);
 
-// Adds one row per index entry, in index order, fetching the documents beneath
-// the base address, and returns the number of entries; 0 after telling the
-// user that the index pattern could not run.
-int scan_index(RowSink& sink, std::string_view index, std::string_view base_address);
-
 struct CatalogueSources {
   CatalogueLocation chosen;          // the fixed location unless the user chose one
   std::string proxy;                 // host:port for every request; "" for none

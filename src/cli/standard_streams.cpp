@@ -8,6 +8,9 @@
 
 namespace quorvel::cli {
 
+namespace {
+
+// Writes every byte unless the descriptor fails; EINTR and short writes are retried.
 bool write_fully(int descriptor, std::string_view bytes, int* error_number) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -20,6 +23,8 @@ bool write_fully(int descriptor, std::string_view bytes, int* error_number) {
   }
   return true;
 }
+
+}  // namespace
 
 StandardOutput::StandardOutput(StandardError& errors, int descriptor)
     : errors_(errors), descriptor_(descriptor), is_terminal_(::isatty(descriptor) == 1) {}

@@ -46,7 +46,4 @@ class StandardError final {
   bool progress_shown_ = false;
 };
 
-// Writes every byte unless the descriptor fails; EINTR and short writes are retried.
-bool write_fully(int descriptor, std::string_view bytes, int* error_number);
-
 }  // namespace quorvel::cli

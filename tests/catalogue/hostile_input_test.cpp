@@ -60,10 +60,10 @@ TEST(HostileInput, NoIndexEntryMakesTheLoaderAskAnotherHost) {
     if (c.served) documents.emplace_back(c.name, R"({"Name":"served"})");
   }
   CallLog log;
-  CatalogueServer catalogue(log, "", documents);
+  CatalogueServer catalogue(log, index, documents);
   FakeWindowControls window(log);
 
-  EXPECT_EQ(scan_index(window, index, catalogue.base()), static_cast<int>(names.size()));
+  load_catalogue(window, catalogue.base());
 
   EXPECT_THAT(other_host.requests(), IsEmpty());
   ASSERT_EQ(window.rows.size(), names.size());
