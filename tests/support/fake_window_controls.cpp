@@ -42,7 +42,8 @@ void FakeWindowControls::log(std::string entry) {
 }
 
 bool FakeWindowControls::has_cell(int row, int column) const {
-  return row >= 0 && row < static_cast<int>(rows.size()) && column >= 0 && column < column_count;
+  return row >= 0 && row < static_cast<int>(rows.size()) && column >= 0 &&
+         column < catalogue::interface_column::count;
 }
 
 void FakeWindowControls::add_row(const std::map<int, std::string>& cells) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/interface_columns.h"
 #include "catalogue/window_controls.h"
 
 namespace quorvel::testing {
@@ -34,9 +35,8 @@ class CallLog final {
 // "message <text>|<title>|<icon>". Reads are not logged.
 class FakeWindowControls final : public catalogue::WindowControls {
  public:
-  static constexpr int column_count = 8;
   // Cells hold the bytes exactly as written.
-  using Row = std::array<std::string, column_count>;
+  using Row = std::array<std::string, catalogue::interface_column::count>;
 
   FakeWindowControls() = default;
   explicit FakeWindowControls(CallLog& log) : log_(&log) {}
