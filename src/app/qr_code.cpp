@@ -3,8 +3,9 @@
 #include <qrencode.h>
 
 #include <cerrno>
-#include <memory>
 #include <string>
+
+#include "text/c_handle.h"
 
 namespace quorvel::app {
 
@@ -13,8 +14,7 @@ QrCode encode_qr(std::string_view text) {
   if (text.empty() || text.find('\0') != std::string_view::npos) return {{}, QrFailure::unencodable};
   const std::string terminated(text);
   errno = 0;
-  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeString8bit(terminated.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
+  const text::CHandle<QRcode, QRcode_free> code(QRcode_encodeString8bit(terminated.c_str(), 0, QR_ECLEVEL_M));
   if (!code) return {{}, errno == ERANGE ? QrFailure::too_long : QrFailure::unencodable};
 
   QrMatrix matrix;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
+#include "text/c_handle.h"
 #include "text/code_page.h"
 #include "text/url_encoding.h"
 
@@ -14,10 +14,7 @@ namespace quorvel::http {
 
 namespace {
 
-struct UrlHandleDeleter {
-  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+using UrlHandle = text::CHandle<CURLU, curl_url_cleanup>;
 
 bool is_control_byte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
