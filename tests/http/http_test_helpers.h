@@ -43,9 +43,9 @@ inline Exchange exchange(HttpRequestOptions options, HttpResponse response = {})
   return e;
 }
 
-inline HttpRequestOptions get(std::string url, int timeout_seconds = 0) {
+inline HttpRequestOptions get(std::string_view url, int timeout_seconds = 0) {
   HttpRequestOptions options;
-  options.url = std::move(url);
+  options.url = url;
   options.timeout_seconds = timeout_seconds;
   return options;
 }
