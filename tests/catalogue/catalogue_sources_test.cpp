@@ -8,6 +8,7 @@
 #include "catalogue/catalogue_loader.h"
 #include "catalogue_server.h"
 #include "support/fake_window_controls.h"
+#include "support/gbk_literal.h"
 #include "support/temp_folder.h"
 #include "text/code_page.h"
 
@@ -26,7 +27,7 @@ using ::testing::StartsWith;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-std::string gbk(std::string_view utf8) { return text::utf8_to_gbk(utf8).str(); }
+using quorvel::testing::gbk;
 
 std::string document(std::string_view name, std::string_view charset = "") {
   std::string api =
