@@ -7,11 +7,11 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/loopback_catalogue.h"
 #include "app/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
+#include "support/loopback_catalogue.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/loopback_catalogue.h"
 #include "app/main_window.h"
+#include "support/loopback_catalogue.h"
 
 extern char** environ;
 

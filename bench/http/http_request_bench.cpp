@@ -64,7 +64,8 @@ std::string numbered_list(int count, std::string_view prefix, std::string_view s
 void BM_AssembleRequestHeaders(benchmark::State& state) {
   const std::string headers = numbered_list(static_cast<int>(state.range(0)), "x-item-", "\r\n", 1);
   for (auto _ : state)
-    benchmark::DoNotOptimize(http::assemble_request_headers(headers, "a=1", 1, true, true));
+    benchmark::DoNotOptimize(
+        http::assemble_request_headers(headers, "a=1", http::HttpMethod::post, true, true));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_AssembleRequestHeaders)->Arg(1000)->Arg(10000)->Complexity();

@@ -289,8 +289,8 @@ TEST(CliCatalogue, LastGoodCopyStandsInForALocationThatIsDown) {
   std::string location;
   std::vector<std::string> loaded;
   {
-    ServedCatalogue catalogue({{"Getter", "GET", "$Url$", service.address("/s?u="), ""}});
-    location = catalogue.location();
+    LoopbackCatalogue catalogue({{"Getter", "GET", "$Url$", service.address("/s?u="), ""}});
+    location = catalogue.base_address();
     const CliResult first = run_cli({.arguments = {"list", "--catalogue", location}, .environment = {cache}});
     ASSERT_EQ(first.exit_status, 0) << first.err;
     loaded = first.out_lines();
@@ -317,13 +317,13 @@ TEST(CliCatalogue, LastGoodCopyStandsInForALocationThatIsDown) {
 // The settings file of the window: catalogue= and proxy=, a flag winning over each.
 TEST(CliSettings, SharedWithTheWindowAndOverriddenByFlags) {
   EchoingService service;
-  ServedCatalogue from_setting({{"FromSetting", "GET", "$Url$", service.address("/s?u="), ""}});
-  ServedCatalogue from_flag({{"FromFlag", "GET", "$Url$", service.address("/s?u="), ""}});
+  LoopbackCatalogue from_setting({{"FromSetting", "GET", "$Url$", service.address("/s?u="), ""}});
+  LoopbackCatalogue from_flag({{"FromFlag", "GET", "$Url$", service.address("/s?u="), ""}});
   quorvel::testing::LoopbackProxy proxy;
   const std::string config = scratch_folder("config-settings");
   std::filesystem::create_directories(config + "/quorvel");
   std::ofstream(config + "/quorvel/quorvel.conf")
-      << "catalogue=" << from_setting.location() << "\nproxy=http://" << proxy.address() << "\n";
+      << "catalogue=" << from_setting.base_address() << "\nproxy=http://" << proxy.address() << "\n";
   const std::vector<std::string> environment{"XDG_CONFIG_HOME=" + config};
 
   const CliResult by_setting = run_cli({.arguments = {"shorten", "ok"}, .environment = environment});
@@ -331,25 +331,25 @@ TEST(CliSettings, SharedWithTheWindowAndOverriddenByFlags) {
   EXPECT_EQ(by_setting.err, "");
   EXPECT_EQ(proxy.requests().size(), 3u);  // index, document, service
 
-  const CliResult by_flag = run_cli(
-      {.arguments = {"list", "--no-fallback", "--catalogue", from_flag.location(), "--proxy", "127.0.0.1:1"},
-       .environment = environment});
+  const CliResult by_flag = run_cli({.arguments = {"list", "--no-fallback", "--catalogue",
+                                                   from_flag.base_address(), "--proxy", "127.0.0.1:1"},
+                                     .environment = environment});
   EXPECT_EQ(by_flag.exit_status, 3);  // nothing listens on the flag's proxy
   EXPECT_EQ(proxy.requests().size(), 3u);
 
   const CliResult direct =
-      run_cli({.arguments = {"list", "--catalogue", from_flag.location()}, .environment = environment});
+      run_cli({.arguments = {"list", "--catalogue", from_flag.base_address()}, .environment = environment});
   EXPECT_EQ(direct.out_lines(), std::vector<std::string>{"1\tFromFlag\tGET\tauthor 1\t1"});
 }
 
 TEST(CliSettings, BadSettingIsAWarningAndIgnored) {
   EchoingService service;
-  ServedCatalogue catalogue({{"Getter", "GET", "$Url$", service.address("/s?u="), ""}});
+  LoopbackCatalogue catalogue({{"Getter", "GET", "$Url$", service.address("/s?u="), ""}});
   const std::string config = scratch_folder("config-bad");
   std::filesystem::create_directories(config + "/quorvel");
   std::ofstream(config + "/quorvel/quorvel.conf") << "proxy=socks5://127.0.0.1:1\ncolour=blue\n";
 
-  const CliResult result = run_cli({.arguments = {"shorten", "--catalogue", catalogue.location(), "ok"},
+  const CliResult result = run_cli({.arguments = {"shorten", "--catalogue", catalogue.base_address(), "ok"},
                                     .environment = {"XDG_CONFIG_HOME=" + config}});
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
