@@ -368,7 +368,7 @@ TEST(CliCatalogue, HelpAndVersionNeedNoCatalogue) {
 }
 
 TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
-  CliRun run{{"--catalogue", catalogue.location(), "shorten", "http://a/1"}};
+  CliRun run{{"--catalogue", catalogue.base_address(), "shorten", "http://a/1"}};
   run.error_on_terminal = true;
 
   const CliResult result = run_cli(run);
