@@ -14,6 +14,14 @@ namespace quorvel::testing {
 inline constexpr std::string_view catalogue_path = "/ZR407/Kelvodrum/raw/master/";
 
 struct CatalogueInterface {
+  CatalogueInterface(std::string name, std::string method, std::string data_template, std::string api_path,
+                     std::string charset = "")
+      : name(std::move(name)),
+        method(std::move(method)),
+        data_template(std::move(data_template)),
+        api_path(std::move(api_path)),
+        charset(std::move(charset)) {}
+
   std::string name;  // UTF-8; served as GBK like the rest of the document
   std::string method;
   std::string data_template;
