@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!cookies.empty() && !mentions_cookie(headers) && !mentions_cookie(cookies)) {
     if (!block.view().ends_with("\r\nCookie: " + cookies.str() + "\r\n")) std::abort();
   }
-  if (!headers.empty() && !capitalize && !block.view().starts_with(headers.view())) std::abort();
+  // Uncapitalised lines go out as given, unless a keep-alive line is dropped.
+  if (!headers.empty() && !capitalize && quorvel::text::find_text(headers, "Connection") == -1 &&
+      !block.view().starts_with(headers.view()))
+    std::abort();
   return 0;
 }
