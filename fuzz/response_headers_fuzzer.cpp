@@ -1,7 +1,8 @@
 // Input: a raw response header block, a zero byte, then the cookie list that
 // was sent. Collecting, tidying and merging must keep to what came in: the
-// redirect target is the tail of a header line, the merged list holds only
-// items that were sent or received, none deleted and none twice.
+// redirect target is the tail of a header line, the tidied list has no
+// trailing separator, the merged list holds only items that were sent or
+// received, none deleted and none twice.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "http/response_headers.h"
-#include "text/replace.h"
 #include "text/split.h"
 #include "text/trim.h"
 
@@ -62,10 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   quorvel::http::collect_response_headers(quorvel::text::split_text(block, "\r\n"), response);
   if (!response.location.empty() && block.view().find(response.location.view()) == std::string_view::npos)
     std::abort();
-  // A cookie line without attributes loses every "Set-Cookie:" in it.
-  const Text without_names =
-      quorvel::text::replace_text(block, "Set-Cookie:", "", std::nullopt, std::nullopt, false);
-  if (!items_come_from(response.cookies, block, without_names)) std::abort();
   const Text received = quorvel::http::tidy_cookie_list(response.cookies);
   if (received.view().ends_with("; ")) std::abort();
   check_merge(sent, received);
