@@ -8,6 +8,7 @@
 #include "app/run_until_closed.h"
 #include "app/ui_event_pump.h"
 #include "app/window_command_line.h"
+#include "app/window_resources.h"
 #include "core/catalogue_choice.h"
 #include "core/settings.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
 
   int qt_argc = argc > 0 ? 1 : 0;
   QApplication application(qt_argc, argv);
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(quorvel::app::desktop_id));
   quorvel::app::keep_ui_thread_responsive();
   // Never destroyed: the process ends under it.
   auto* window = new quorvel::app::MainWindow(*choice.sources);

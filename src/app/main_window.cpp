@@ -102,7 +102,7 @@ MainWindow::MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<Li
       proxy_(std::move(proxy)) {
   register_window_resources();
   setWindowTitle(QStringLiteral("Quorvel v1.0 By:ZR407"));
-  setWindowIcon(QIcon(QStringLiteral(":/quorvel/window_icon.png")));
+  setWindowIcon(window_icon());
   setFont(interface_font());
 
   build_menu();

@@ -24,6 +24,7 @@ TipWindow::TipWindow() : QWidget(nullptr, captioned_frame) {
   register_window_resources();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
+  setWindowIcon(window_icon());
   // Qt puts the program's name in a caption left empty; a lone space keeps it blank.
   setWindowTitle(QStringLiteral(" "));
   setFont(interface_font());

@@ -12,4 +12,10 @@ void register_window_resources() {
   (void)registered;
 }
 
+QIcon window_icon() {
+  register_window_resources();
+  return QIcon::fromTheme(QString::fromLatin1(desktop_id),
+                          QIcon(QStringLiteral(":/quorvel/window_icon.png")));
+}
+
 }  // namespace quorvel::app
