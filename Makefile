@@ -1,9 +1,10 @@
 # make run: install what is missing, build, start Quorvel.
 # make test: install what is missing, build, run every test.
+# make package: build the Debian package quorvel_<version>_<arch>.deb in the build folder.
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean package
 
 deps:
 	./scripts/install-deps
@@ -19,6 +20,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure
+
+package: build
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD)

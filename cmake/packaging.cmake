@@ -1,0 +1,31 @@
+# The Debian package: `make package` (or `cpack` in the build folder) writes
+# quorvel_<version>_<arch>.deb with its library dependencies computed by
+# dpkg-shlibdeps.
+set(QUORVEL_PACKAGE_MAINTAINER "The Quorvel developers <developers@quorvel.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quorvel developers")
+set(CPACK_PACKAGE_CONTACT ${QUORVEL_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUORVEL_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt finds its platform plugin at run time, so shlibdeps cannot see it; the
+# Chinese captions need a CJK font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "turn a long web address into a short link
+Quorvel shortens a long web address through one of several public
+link-shortening services. At start it reads a catalogue of services and
+lists them; pick one, paste the long address and the short link appears.
+A bundled catalogue is used when the network is out of reach.")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
