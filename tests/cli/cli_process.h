@@ -5,16 +5,11 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace quorvel::cli::testing {
 
 struct CliRun {
-  // A constructor rather than aggregate initialisation, which warns for every member left out.
-  CliRun(std::vector<std::string> arguments, std::string input = "")
-      : arguments(std::move(arguments)), input(std::move(input)) {}
-
   std::vector<std::string> arguments;
   std::string input;             // standard input; closed at its end
   bool hold_input_open = false;  // a small input through a pipe that stays open until the end
