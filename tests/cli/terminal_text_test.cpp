@@ -13,7 +13,11 @@ TEST(TerminalText, CatalogueTextCannotSteerTheTerminal) {
             "'a?b'");
 }
 
-TEST(TerminalText, MalformedInputIsNotEchoedRaw) { EXPECT_EQ(quoted_input("a\xFF\xE4\xB8\xAD"), "'a????'"); }
+TEST(TerminalText, MalformedInputIsNotEchoedRaw) {
+  EXPECT_EQ(quoted_input("a\xFF\xE4\xB8\xAD"),
+            "'a??"
+            "??'");
+}
 
 TEST(TerminalText, LongInputIsCutAtACharacterBoundary) {
   EXPECT_EQ(quoted_input("ab中", 3), "'ab...' (5 bytes)");
