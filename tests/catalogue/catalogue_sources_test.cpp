@@ -228,7 +228,9 @@ TEST(CatalogueSources, WithoutACacheTheBundledCatalogueSaysWhyTheChosenOneFailed
     EXPECT_EQ(loaded.report.source, CatalogueSource::bundled);
     EXPECT_EQ(loaded.report.cache, FallbackState::missing);
     EXPECT_EQ(loaded.report.chosen_failure.kind, c.kind);
-    if (!c.detail.empty()) EXPECT_EQ(loaded.report.chosen_failure.detail, c.detail);
+    if (!c.detail.empty()) {
+      EXPECT_EQ(loaded.report.chosen_failure.detail, c.detail);
+    }
     EXPECT_FALSE(loaded.report.cache_written);
     ASSERT_EQ(loaded.shown.rows.size(), 2u);
     EXPECT_EQ(loaded.shown.rows[0][1], "X");
