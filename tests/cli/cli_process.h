@@ -10,18 +10,18 @@
 namespace quorvel::cli::testing {
 
 struct CliRun {
-  std::vector<std::string> arguments;
-  std::string input;             // standard input; closed at its end
+  std::vector<std::string> arguments{};
+  std::string input{};           // standard input; closed at its end
   bool hold_input_open = false;  // a small input through a pipe that stays open until the end
   // Close our end of standard output after this many lines, like `| head -N`.
-  std::optional<int> read_lines_then_close;
+  std::optional<int> read_lines_then_close = std::nullopt;
   // "NAME=value" entries over the test's own environment. XDG_CACHE_HOME and
   // XDG_CONFIG_HOME point into a folder of the test run unless given here.
-  std::vector<std::string> environment;
+  std::vector<std::string> environment{};
   // Standard error on a pseudo-terminal, as at an interactive shell.
   bool error_on_terminal = false;
   // Send SIGINT this long after the start.
-  std::optional<std::chrono::milliseconds> interrupt_after;
+  std::optional<std::chrono::milliseconds> interrupt_after{};
 };
 
 struct CliResult {

@@ -37,7 +37,7 @@ class Cli : public ::testing::Test {
  protected:
   CliResult cli(std::vector<std::string> arguments, std::string input = "") {
     arguments.insert(arguments.begin(), {"--catalogue", catalogue.base_address()});
-    return run_cli({arguments, std::move(input)});
+    return run_cli({.arguments = arguments, .input = std::move(input)});
   }
 
   EchoingService service;

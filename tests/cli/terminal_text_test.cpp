@@ -15,8 +15,10 @@ TEST(TerminalText, CatalogueTextCannotSteerTheTerminal) {
 
 TEST(TerminalText, MalformedInputIsNotEchoedRaw) {
   EXPECT_EQ(quoted_input("a\xFF\xE4\xB8\xAD"),
-            "'a??"
-            "??'");
+            "'a?"
+            "?"
+            "?"
+            "?'");
 }
 
 TEST(TerminalText, LongInputIsCutAtACharacterBoundary) {

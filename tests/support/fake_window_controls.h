@@ -42,6 +42,7 @@ class FakeWindowControls final : public catalogue::WindowControls {
   explicit FakeWindowControls(CallLog& log) : log_(&log) {}
 
   // Appends a row without logging it; cells not given stay empty.
+  using catalogue::WindowControls::add_row;  // the sink's own, beside the test helper
   void add_row(const std::map<int, std::string>& cells);
   // What the control holds now; "" for a control never written.
   std::string text(std::string_view control) const;
