@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "http/request_headers.h"
+#include "text/case.h"
 #include "text/search.h"
 #include "text/split.h"
 
@@ -18,18 +20,10 @@ namespace {
 
 using quorvel::text::Text;
 
-std::string_view next_part(std::string_view& rest) {
-  const std::size_t end = rest.find('\0');
-  const std::string_view part = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  return part;
-}
+using quorvel::fuzz::next_part;
 
 bool mentions_cookie(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower.find("cookie:") != std::string::npos;
+  return quorvel::text::find_ignoring_ascii_case(text, "cookie:") != std::string_view::npos;
 }
 
 // The line from its first colon on (as the text layer finds it), for each
