@@ -27,11 +27,10 @@ constexpr std::array<ReplyKey, 6> reply_keys{{
 }  // namespace
 
 ReplyReading read_reply(std::string_view reply) {
-  script::JsonObject json;
-  const script::ScriptValue parsed = json.parse(reply);
+  // The reply is parsed only when a key occurs in it: a page without one is shown as it stands.
   for (const ReplyKey& key : reply_keys) {
     if (text::find_text(reply, key.sought, 1, key.ignore_case) != -1) {
-      return {script::member_text(parsed, key.member), key.sought};
+      return {script::parse_member_text(reply, key.member), key.sought};
     }
   }
   return {text::Text(reply), {}};

@@ -98,7 +98,7 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
-std::shared_ptr<const JsonDocument> parse_json_document(std::string_view utf8) {
+std::shared_ptr<JsonDocument> parse_json_document(std::string_view utf8) {
   try {
     auto document = std::make_shared<JsonDocument>();
     DocumentBuilder builder(document->root);

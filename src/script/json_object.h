@@ -31,5 +31,9 @@ class JsonObject final {
 // (["a",{"b":1},[2,3]] reads a,{"b":1},2,3); null, a missing member or a value
 // that is no object give empty text.
 text::Text member_text(const ScriptValue& value, std::string_view name);
+// member_text(JsonObject().parse(json_text), name), for text that may be
+// megabytes long: ASCII text is parsed without a converted copy, and a string
+// member is handed over rather than copied.
+text::Text parse_member_text(std::string_view json_text, std::string_view name);
 
 }  // namespace quorvel::script

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "script/script_number.h"
 #include "text/case.h"
@@ -272,6 +273,10 @@ const Json* find_member(const Json& value, std::string_view name) {
     if (text::equal_ignoring_ascii_case(key, name)) return &member;
   }
   return nullptr;
+}
+
+Json* find_member(Json& value, std::string_view name) {
+  return const_cast<Json*>(find_member(std::as_const(value), name));
 }
 
 }  // namespace quorvel::script

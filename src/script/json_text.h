@@ -23,5 +23,6 @@ int length_plus_one(const nlohmann::ordered_json& value);
 // The member called name (UTF-8): exact name first, else the first name equal
 // to it regardless of ASCII letter case; nothing when value is no object.
 const nlohmann::ordered_json* find_member(const nlohmann::ordered_json& value, std::string_view name);
+nlohmann::ordered_json* find_member(nlohmann::ordered_json& value, std::string_view name);
 
 }  // namespace quorvel::script

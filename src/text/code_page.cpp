@@ -143,4 +143,8 @@ std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_vi
   return Text(detail::utf16_units_to_gbk(std::move(units)));
 }
 
+bool is_ascii(std::string_view bytes) {
+  return std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 }  // namespace quorvel::text

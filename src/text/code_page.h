@@ -26,6 +26,9 @@ Bytes multibyte_to_utf16(std::string_view text,
 Text utf16_to_multibyte(std::string_view utf16,
                         std::optional<int> code_page = std::nullopt);  // absent: system
 Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator = false);
+// True when every byte is below 0x80: such text reads the same in GBK and
+// UTF-8, so a conversion between the two can be skipped.
+bool is_ascii(std::string_view bytes);
 Text utf16_to_gbk(std::string_view utf16);
 
 // Decodes bytes by a charset name as web pages declare it ("utf-8", "big5",

@@ -302,5 +302,37 @@ TEST(JsonObject, MemberTextTurnsInvisibleCharactersIntoQuestionMarks) {
   EXPECT_EQ(member_text(value, "a"), "x?y?z?");
 }
 
+// The one-pass reading a generation uses must read every member exactly as a
+// parse followed by member_text does, whatever the document holds.
+TEST(JsonObject, ParseMemberTextReadsAsParseThenMemberText) {
+  struct Case {
+    std::string json;
+    std::string name;
+  };
+  const Case cases[] = {
+      {R"({"url":"https://s.example/a"})", "url"},
+      {R"({"URL":"https://s.example/a","url":"b"})", "url"},
+      {R"({"Url":"ascii"})", "url"},
+      {gbk(R"({"url":"短网址"})"), "url"},
+      {gbk(R"({"名称":"值"})"), gbk("名称")},
+      {R"({"url":"x\u200by"})", "url"},
+      {R"({"url":"a\u0000b"})", "url"},
+      {R"({"url":12.50})", "url"},
+      {R"({"url":["a",{"b":1},[2,3]]})", "url"},
+      {R"({"url":{"b":"c"}})", "url"},
+      {R"({"url":null})", "url"},
+      {R"({"other":"x"})", "url"},
+      {R"(["url"])", "url"},
+      {R"({"url":"a")", "url"},
+      {std::string(R"({"url":"a"})") + '\0' + "tail", "url"},
+      {"\x81{\"url\":\"a\"}", "url"},
+      {"", "url"},
+  };
+  for (const Case& c : cases) {
+    JsonObject json;
+    EXPECT_EQ(parse_member_text(c.json, c.name), member_text(json.parse(c.json), c.name)) << c.json;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::script

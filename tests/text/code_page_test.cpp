@@ -186,6 +186,18 @@ struct ConversionCase {
   std::string expected;
 };
 
+// Readers skip the conversion for ASCII text; that is only sound while every
+// byte below 0x80 is the same character in both encodings.
+TEST(GbkUtf8, AsciiTextIsItsOwnConversion) {
+  std::string every_ascii_byte;
+  for (int byte = 1; byte < 0x80; ++byte) every_ascii_byte.push_back(static_cast<char>(byte));
+  EXPECT_TRUE(is_ascii(every_ascii_byte));
+  EXPECT_EQ(gbk_to_utf8(every_ascii_byte), Text(every_ascii_byte));
+  EXPECT_EQ(utf8_to_gbk(every_ascii_byte), Text(every_ascii_byte));
+  EXPECT_TRUE(is_ascii(""));
+  for (const std::string_view other : {"\x80", "a\xff", "\xb6\xcc"}) EXPECT_FALSE(is_ascii(other)) << other;
+}
+
 TEST(GbkUtf8, InvalidAndUnmappableInput) {
   const ConversionCase cases[] = {
       {"lone lead byte at the end", gbk_to_utf8, "a\x81", "a\xEF\xBF\xBD"},
