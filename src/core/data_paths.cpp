@@ -1,5 +1,6 @@
 #include "core/data_paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -21,15 +22,25 @@ fs::path xdg_folder(const char* variable, const char* under_home) {
   return {};
 }
 
+// Only a program inside the build folder may read the source tree's
+// catalogue: an installed one that lacks its own must show it, not borrow the
+// builder's.
+bool runs_from_build_tree(const fs::path& program) {
+  std::error_code error;
+  const fs::path build = fs::weakly_canonical(QUORVEL_BUILD_DIR, error);
+  if (error || build.empty()) return false;
+  return std::mismatch(build.begin(), build.end(), program.begin(), program.end()).first == build.end();
+}
+
 }  // namespace
 
 fs::path bundled_catalogue_folder() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const fs::path installed = program.parent_path().parent_path() / "share" / "quorvel" / "catalogue";
-    if (holds_catalogue(installed)) return installed;
-  }
+  if (error) return {};
+  const fs::path installed = program.parent_path().parent_path() / "share" / "quorvel" / "catalogue";
+  if (holds_catalogue(installed)) return installed;
+  if (!runs_from_build_tree(program)) return {};
   const fs::path source_tree = fs::path(QUORVEL_SOURCE_DIR) / "data" / "catalogue";
   return holds_catalogue(source_tree) ? source_tree : fs::path();
 }

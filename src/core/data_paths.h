@@ -6,8 +6,8 @@
 namespace quorvel::core {
 
 // The bundled catalogue: beside the installed program first
-// (<program dir>/../share/quorvel/catalogue), then the source tree the program
-// was built from; empty when neither holds one.
+// (<program dir>/../share/quorvel/catalogue), then, for a program run from
+// its build folder, the source tree it was built from; empty otherwise.
 std::filesystem::path bundled_catalogue_folder();
 
 // $XDG_CACHE_HOME/quorvel/catalogue, or ~/.cache/quorvel/catalogue; empty when
