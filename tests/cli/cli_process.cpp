@@ -70,6 +70,12 @@ std::vector<std::string> child_environment(const CliRun& run) {
   return entries;
 }
 
+// Small inputs only: they fit in the pipe, so the write never waits for the reader.
+void write_all(int descriptor, const std::string& text) {
+  if (::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("writing the input failed");
+}
+
 }  // namespace
 
 std::string scratch_folder(const std::string& name) {
@@ -104,8 +110,7 @@ CliResult run_cli(const CliRun& run) {
   if (run.hold_input_open) {
     int input_pipe[2];
     if (::pipe2(input_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    if (::write(input_pipe[1], run.input.data(), run.input.size()) != static_cast<ssize_t>(run.input.size()))
-      throw std::runtime_error("writing the input failed");
+    write_all(input_pipe[1], run.input);
     input = input_pipe[0];
     held_input = input_pipe[1];
   } else {
@@ -159,6 +164,11 @@ CliResult run_cli(const CliRun& run) {
         if (enough) text.resize(nth_line_end(text, *run.read_lines_then_close));
         ::close(descriptor);
         descriptor = -1;
+        if (enough && held_input >= 0 && !run.input_after_close.empty()) {
+          write_all(held_input, run.input_after_close);
+          ::close(held_input);
+          held_input = -1;
+        }
       }
     }
   }

@@ -15,6 +15,9 @@ struct CliRun {
   bool hold_input_open = false;  // a small input through a pipe that stays open until the end
   // Close our end of standard output after this many lines, like `| head -N`.
   std::optional<int> read_lines_then_close = std::nullopt;
+  // With hold_input_open: written once standard output is closed, then the
+  // input closes, so what it asks for is surely written after the close.
+  std::string input_after_close{};
   // "NAME=value" entries over the test's own environment. XDG_CACHE_HOME and
   // XDG_CONFIG_HOME point into a folder of the test run unless given here.
   std::vector<std::string> environment{};

@@ -382,9 +382,10 @@ TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
 }
 
 TEST_F(Cli, ClosedStandardOutputEndsQuietly) {
-  CliRun run{{"--catalogue", catalogue.base_address(), "shorten"},
-             "http://a/1\nhttp://b/2\nhttp://c/3\nhttp://d/4\n"};
+  CliRun run{{"--catalogue", catalogue.base_address(), "shorten"}, "http://a/1\n"};
+  run.hold_input_open = true;
   run.read_lines_then_close = 1;
+  run.input_after_close = "http://b/2\nhttp://c/3\nhttp://d/4\n";
 
   const CliResult result = run_cli(run);
 
