@@ -4,28 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "core/generation_reply.h"
 #include "script/json_object.h"
+#include "text/case.h"
 
 namespace {
 
 constexpr std::string_view members[] = {"Parameter", "tinyurl", "shortUrl", "url_short", "url", "list"};
 
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
-
 // Byte-wise and case-blind: finds at least every key the reading can find.
 bool may_hold_a_key(std::string_view reply) {
-  const std::string folded = lower(reply);
   for (std::string_view key : members)
-    if (folded.find(lower(key)) != std::string::npos) return true;
+    if (quorvel::text::find_ignoring_ascii_case(reply, key) != std::string_view::npos) return true;
   return false;
 }
 
