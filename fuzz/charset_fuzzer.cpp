@@ -10,16 +10,10 @@
 
 #include "http/response_charset.h"
 #include "script/regex_object.h"
+#include "text/case.h"
 #include "text/code_page.h"
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 bool is_valid_utf8(std::string_view bytes) {
   const quorvel::text::Bytes utf16 = quorvel::text::multibyte_to_utf16(bytes);
@@ -44,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (name == "gbk" || name == "gb2312") {
     if (text != quorvel::text::Text(std::string_view(page))) std::abort();
   }
-  if (lower(name) == "utf-8" && is_valid_utf8(page)) {
+  if (quorvel::text::equal_ignoring_ascii_case(name, "utf-8") && is_valid_utf8(page)) {
     if (text != quorvel::text::utf8_to_gbk(page)) std::abort();
   }
   return 0;

@@ -4,7 +4,6 @@
 // again to itself.
 #include <arpa/inet.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +12,8 @@
 #include <string_view>
 
 #include "http/request_url.h"
+#include "text/case.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ struct Origin {
   std::string scheme;
   std::string host;
 };
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 // The scheme and host as a reader of the address sees them: the host stands
 // between "://" (after any user@) and the port or the first "/", "?", "#".
@@ -39,7 +33,7 @@ std::optional<Origin> origin_of(std::string_view url) {
   if (at != std::string_view::npos) authority.remove_prefix(at + 1);
   authority = authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1)
                                          : authority.substr(0, authority.rfind(':'));
-  return Origin{lower(url.substr(0, scheme_end)), lower(authority)};
+  return Origin{std::string(url.substr(0, scheme_end)), std::string(authority)};
 }
 
 // A numeric IPv4 form (0x7f.1) and the dotted quad it stands for.
@@ -51,10 +45,6 @@ bool same_ipv4_address(const std::string& a, const std::string& b) {
 
 bool is_control_or_space(unsigned char byte) { return byte <= 0x20 || byte == 0x7F; }
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -64,12 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const char c : *split)
     if (is_control_or_space(static_cast<unsigned char>(c))) std::abort();
   const std::size_t path = split->find('/', split->find("://") + 3);
-  if (path == std::string::npos || !is_ascii(std::string_view(*split).substr(path))) std::abort();
+  if (path == std::string::npos || !quorvel::text::is_ascii(std::string_view(*split).substr(path)))
+    std::abort();
   const auto asked = origin_of(url);
   const auto sent = origin_of(*split);
-  if (!asked || !sent || asked->scheme != sent->scheme) std::abort();
+  using quorvel::text::equal_ignoring_ascii_case;
+  if (!asked || !sent || !equal_ignoring_ascii_case(asked->scheme, sent->scheme)) std::abort();
   // The transfer's host may only be the written one, in its canonical form.
-  if (sent->host != asked->host && !same_ipv4_address(asked->host, sent->host)) std::abort();
+  if (!equal_ignoring_ascii_case(sent->host, asked->host) && !same_ipv4_address(asked->host, sent->host))
+    std::abort();
   if (quorvel::http::split_request_url(*split) != split) std::abort();
   return 0;
 }
