@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "text/internal/byte_counts.h"
+#include "internal/byte_counts.h"
 
 namespace quorvel::text {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "text/internal/gbk_scan.h"
+#include "internal/gbk_scan.h"
 
 namespace quorvel::text {
 namespace {

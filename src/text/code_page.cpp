@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "internal/icu_conversion.h"
 #include "text/case.h"
-#include "text/internal/icu_conversion.h"
 
 namespace quorvel::text {
 

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "text/internal/byte_counts.h"
+#include "internal/byte_counts.h"
 #include "text/replace.h"
 #include "text/search.h"
 

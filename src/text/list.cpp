@@ -1,7 +1,7 @@
 // Helpers for text lists.
 #include "text/list.h"
 
-#include "text/internal/byte_counts.h"
+#include "internal/byte_counts.h"
 
 namespace quorvel::text {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "text/internal/gbk_scan.h"
+#include "internal/gbk_scan.h"
 #include "text/large_buffer.h"
 
 namespace quorvel::text {

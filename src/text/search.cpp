@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "text/internal/byte_counts.h"
-#include "text/internal/gbk_scan.h"
+#include "internal/byte_counts.h"
+#include "internal/gbk_scan.h"
 
 namespace quorvel::text {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "text/internal/byte_counts.h"
-#include "text/internal/gbk_scan.h"
+#include "internal/byte_counts.h"
+#include "internal/gbk_scan.h"
 
 namespace quorvel::text {
 

@@ -1,7 +1,7 @@
 // trim_text, walking by GBK characters.
 #include "text/trim.h"
 
-#include "text/internal/gbk_scan.h"
+#include "internal/gbk_scan.h"
 
 namespace quorvel::text {
 

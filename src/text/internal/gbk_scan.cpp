@@ -1,4 +1,4 @@
-#include "text/internal/gbk_scan.h"
+#include "gbk_scan.h"
 
 #include <string.h>  // memmem
 

@@ -1,4 +1,4 @@
-#include "text/internal/icu_conversion.h"
+#include "icu_conversion.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
