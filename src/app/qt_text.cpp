@@ -4,26 +4,17 @@
 
 namespace quorvel::app {
 
-// The code-page layer speaks UTF-16 as little-endian byte pairs.
+// The code-page layer speaks UTF-16 as little-endian byte pairs. The units
+// are copied as they are: no byte-order mark is read or dropped.
 QString to_qstring(std::string_view gbk) {
-  const text::Bytes utf16 = text::gbk_to_utf16(gbk, true);
-  QString result(static_cast<qsizetype>(utf16.size() / 2), Qt::Uninitialized);
-  for (qsizetype i = 0; i < result.size(); ++i) {
-    const auto low = static_cast<unsigned char>(utf16[2 * i]);
-    const auto high = static_cast<unsigned char>(utf16[2 * i + 1]);
-    result[i] = QChar(static_cast<char16_t>(low | high << 8));
-  }
-  return result;
+  const std::u16string units = text::utf16_units(text::gbk_to_utf16(gbk, true));
+  return QStringView(units).toString();
 }
 
 text::Text to_gbk(const QString& text) {
-  text::Bytes utf16;
-  utf16.reserve(static_cast<std::size_t>(text.size()) * 2);
-  for (QChar unit : text) {
-    utf16.push_back(static_cast<char>(unit.unicode() & 0xFF));
-    utf16.push_back(static_cast<char>(unit.unicode() >> 8));
-  }
-  return text::utf16_to_gbk(utf16);
+  const QStringView units(text);
+  return text::utf16_to_gbk(
+      text::utf16_bytes(std::u16string_view(units.utf16(), static_cast<std::size_t>(units.size()))));
 }
 
 }  // namespace quorvel::app

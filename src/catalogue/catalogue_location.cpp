@@ -1,20 +1,14 @@
 #include "catalogue/catalogue_location.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "text/case.h"
 #include "text/cut.h"
 
 namespace quorvel::catalogue {
 namespace {
-
-bool starts_with_folding_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char p, char t) { return p == std::tolower(static_cast<unsigned char>(t)); });
-}
 
 bool is_printable_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
@@ -57,7 +51,7 @@ text::Text document_address(std::string_view base_address, std::string_view file
 
 ParsedLocation parse_catalogue_location(std::string_view text) {
   for (std::string_view scheme : {"http://", "https://"})
-    if (starts_with_folding_case(text, scheme)) return remote(text, scheme);
+    if (text::starts_with_ignoring_ascii_case(text, scheme)) return remote(text, scheme);
   if (text.find("://") != std::string_view::npos)
     return error("catalogue location must be an http:// or https:// address or a folder (" +
                  printable(text.substr(0, text.find("://") + 3)) + " is not supported): " + printable(text));

@@ -1,13 +1,13 @@
 #include "core/settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
 
 #include "core/data_paths.h"
+#include "text/case.h"
 
 namespace quorvel::core {
 namespace {
@@ -21,9 +21,11 @@ std::string_view trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+// Keys are matched, and quoted in warnings, in lower case.
+std::string lower_key(std::string_view key) {
+  std::string out(key);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(text::lower_ascii(c)); });
   return out;
 }
 
@@ -35,11 +37,10 @@ std::string_view unquote(std::string_view value) {
 }
 
 std::optional<bool> parse_bool(std::string_view value) {
-  const std::string word = lower(value);
   for (const char* yes : {"true", "yes", "on", "1"})
-    if (word == yes) return true;
+    if (text::equal_ignoring_ascii_case(value, yes)) return true;
   for (const char* no : {"false", "no", "off", "0"})
-    if (word == no) return false;
+    if (text::equal_ignoring_ascii_case(value, no)) return false;
   return std::nullopt;
 }
 
@@ -74,12 +75,12 @@ class SettingsParser {
     if (line.empty() || line.front() == '#' || line.front() == ';') return;
     if (line.front() == '[') {
       if (line.back() != ']') return warn(number, "not an INI line");
-      in_our_section_ = lower(trim(line.substr(1, line.size() - 2))) == "quorvel";
+      in_our_section_ = text::equal_ignoring_ascii_case(trim(line.substr(1, line.size() - 2)), "quorvel");
       return;
     }
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return warn(number, "not an INI line");
-    const std::string key = lower(trim(line.substr(0, equals)));
+    const std::string key = lower_key(trim(line.substr(0, equals)));
     const std::string_view value = unquote(trim(line.substr(equals + 1)));
     if (!in_our_section_) return warn(number, "key \"" + printable(key) + "\" outside the [quorvel] section");
     set(number, key, value);
@@ -133,7 +134,7 @@ std::filesystem::path settings_file() {
 ParsedProxy parse_proxy(std::string_view text) {
   std::string_view address = text;
   if (const auto scheme_end = address.find("://"); scheme_end != std::string_view::npos) {
-    if (lower(address.substr(0, scheme_end)) != "http")
+    if (!text::equal_ignoring_ascii_case(address.substr(0, scheme_end), "http"))
       return {std::nullopt, "proxy must be host:port or http://host:port: " + printable(text)};
     address.remove_prefix(scheme_end + 3);
     if (address.ends_with('/')) address.remove_suffix(1);

@@ -1,7 +1,6 @@
 #include "http/curl_exchange.h"
 
 #include <curl/curl.h>
-#include <strings.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include "http/response_collector.h"
 #include "http/stop_signal.h"
 #include "http/trusted_certificates.h"
+#include "text/case.h"
 
 namespace quorvel::http {
 
@@ -136,7 +136,7 @@ struct CurlExchange::State {
   bool current_url_is_plain_http() const {
     const char* url = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
-    return url && strncasecmp(url, "http://", 7) == 0;
+    return url && text::starts_with_ignoring_ascii_case(url, "http://");
   }
 
   // Before a new connection of the transfer is opened: never one for a
@@ -157,7 +157,7 @@ struct CurlExchange::State {
     auto& state = *static_cast<State*>(user);
     const char* scheme = nullptr;
     curl_easy_getinfo(state.easy, CURLINFO_SCHEME, &scheme);
-    const bool secure = scheme && strcasecmp(scheme, "https") == 0;
+    const bool secure = scheme && text::equal_ignoring_ascii_case(scheme, "https");
     if (state.secure_leg_seen && !secure) {
       state.refused_redirect = true;
       return CURL_PREREQFUNC_ABORT;

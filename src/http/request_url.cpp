@@ -4,9 +4,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "text/c_handle.h"
+#include "text/case.h"
 #include "text/code_page.h"
 #include "text/url_encoding.h"
 
@@ -35,7 +35,7 @@ std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {
 
 bool is_scheme(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return text::is_ascii_letter(static_cast<unsigned char>(c));
   });
 }
 
@@ -44,12 +44,6 @@ std::string_view written_host(std::string_view authority) {
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   if (authority.starts_with('[')) return authority.substr(0, authority.find(']') + 1);
   return authority.substr(0, authority.rfind(':'));
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // libcurl writes numeric IPv4 forms (0x7f.1) as the dotted quad they stand for.
@@ -84,8 +78,8 @@ std::optional<std::string> split_request_url(std::string_view url) {
   if (!scheme || (*scheme != "http" && *scheme != "https")) return std::nullopt;
   // The transfer goes to the host the address names, never one libcurl reads differently.
   const auto parsed_host = url_part(handle.get(), CURLUPART_HOST);
-  if (!parsed_host ||
-      (!same_ignoring_case(*parsed_host, host) && !same_ipv4_address(std::string(host), *parsed_host)))
+  if (!parsed_host || (!text::equal_ignoring_ascii_case(*parsed_host, host) &&
+                       !same_ipv4_address(std::string(host), *parsed_host)))
     return std::nullopt;
 
   // Credentials in the URL are not used; the fragment never travels.
