@@ -3,36 +3,20 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "catalogue/catalogue_loader.h"
 #include "catalogue/index_scan.h"
-#include "support/loopback_server.h"
+#include "fresh_catalogue_server.h"
 
 namespace {
 
-using quorvel::testing::LoopbackServer;
-using Files = std::vector<std::pair<std::string, std::string>>;
+using quorvel::bench::CountingSink;
+using quorvel::bench::Files;
+using quorvel::bench::run_against_fresh_server;
 
 constexpr int document_count = 200;
 const std::string catalogue_path = "/ZR407/Kelvodrum/raw/master/";
-
-class NoWindow final : public quorvel::catalogue::RowSink {
- public:
-  void clear_rows() override { rows_ = 0; }
-  void write_count(std::string_view) override {}
-  int add_row() override { return rows_++; }
-  void write_row_cell(int, int, std::string_view) override {}
-  void write_row_charset(int, std::string_view) override {}
-  void show_pattern_failure(std::string_view, std::string_view) override {}
-  void show_load_status(std::string_view) override {}
-
- private:
-  int rows_ = 0;
-};
 
 std::string document_name(int i) { return "interface-" + std::to_string(i) + ".json"; }
 
@@ -52,26 +36,9 @@ Files catalogue_files() {
   return files;
 }
 
-// Runs body(base address) once per iteration against a fresh server: the
-// loopback server keeps every connection's thread until it is destroyed, so
-// it is rebuilt outside the timing.
-template <typename Body>
-void run_against_fresh_server(benchmark::State& state, Body body) {
-  const Files files = catalogue_files();
-  std::optional<LoopbackServer> server;
-  for (auto _ : state) {
-    state.PauseTiming();
-    server.reset();
-    server.emplace(quorvel::testing::serve_files(files));
-    const std::string base = server->base_url() + catalogue_path;
-    state.ResumeTiming();
-    body(base);
-  }
-}
-
 void BM_LoadCatalogue(benchmark::State& state) {
-  run_against_fresh_server(state, [](const std::string& base) {
-    NoWindow window;
+  run_against_fresh_server(state, catalogue_files(), catalogue_path, [](const std::string& base) {
+    CountingSink window;
     quorvel::catalogue::load_catalogue(window, base);
   });
 }
@@ -96,7 +63,7 @@ std::string curl_get(const std::string& url) {
 // The same requests as the loader (the index, then every document), each with
 // a fresh easy handle.
 void BM_PlainCurlLoop(benchmark::State& state) {
-  run_against_fresh_server(state, [](const std::string& base) {
+  run_against_fresh_server(state, catalogue_files(), catalogue_path, [](const std::string& base) {
     benchmark::DoNotOptimize(curl_get(base + "PlugList.json"));
     for (int i = 1; i <= document_count; ++i)
       benchmark::DoNotOptimize(curl_get(base + "plug/" + document_name(i)));

@@ -2,37 +2,23 @@
 // the cache, against loading the same documents from a loopback server.
 #include <benchmark/benchmark.h>
 
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "catalogue/catalogue_cache.h"
 #include "catalogue/catalogue_loader.h"
-#include "support/loopback_server.h"
+#include "fresh_catalogue_server.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+using quorvel::bench::CountingSink;
+using quorvel::bench::Files;
 using quorvel::catalogue::CatalogueLocation;
 using quorvel::catalogue::CatalogueSources;
 using quorvel::testing::LoopbackServer;
-using Files = std::vector<std::pair<std::string, std::string>>;
 
 constexpr int document_count = 13;
-
-// Counts rows; the last one written is the last row shown.
-class CountingSink final : public quorvel::catalogue::RowSink {
- public:
-  void clear_rows() override { rows = 0; }
-  void write_count(std::string_view) override {}
-  int add_row() override { return rows++; }
-  void write_row_cell(int, int, std::string_view) override {}
-  void write_row_charset(int, std::string_view) override {}
-  void show_pattern_failure(std::string_view, std::string_view) override {}
-  void show_load_status(std::string_view) override {}
-  int rows = 0;
-};
 
 std::string document_name(int i) { return "service-" + std::to_string(i) + ".json"; }
 
@@ -84,23 +70,15 @@ void BM_UnreachableLocationFromCache(benchmark::State& state) {
   run(state, sources);
 }
 
-// A fresh server per iteration, built outside the timing: it keeps every
-// connection's thread until it is destroyed.
 void BM_LoopbackLocation(benchmark::State& state, bool with_cache) {
-  const Files files = served_files();
   const quorvel::testing::TempFolder cache;
-  std::optional<LoopbackServer> server;
-  for (auto _ : state) {
-    state.PauseTiming();
-    server.reset();
-    server.emplace(quorvel::testing::serve_files(files));
+  quorvel::bench::run_against_fresh_server(state, served_files(), "/cat/", [&](const std::string& base) {
     const CatalogueSources sources =
-        remote_sources(server->base_url() + "/cat/", with_cache ? cache.path() : std::filesystem::path());
-    state.ResumeTiming();
+        remote_sources(base, with_cache ? cache.path() : std::filesystem::path());
     CountingSink sink;
     quorvel::catalogue::load_catalogue_from_sources(sink, sources);
     if (sink.rows != document_count) state.SkipWithError("not every row was shown");
-  }
+  });
 }
 
 BENCHMARK(BM_UnreachableLocationFromCache)->Unit(benchmark::kMillisecond)->Iterations(50);

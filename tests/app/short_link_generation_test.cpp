@@ -12,6 +12,7 @@
 #include "http/http_request.h"
 #include "support/fake_window_controls.h"
 #include "support/loopback_server.h"
+#include "support/shortening_service.h"
 
 namespace quorvel::app {
 namespace {
@@ -21,20 +22,9 @@ using testing::FakeWindowControls;
 using testing::LoopbackServer;
 using testing::RecordedRequest;
 using testing::ScriptedReply;
+using testing::ShorteningService;
 
 namespace column = catalogue::interface_column;
-
-// A shortening service on 127.0.0.1 that answers every request with one body.
-class ShorteningService final {
- public:
-  explicit ShorteningService(std::string reply = "{}")
-      : server_([reply = std::move(reply)](const RecordedRequest&) { return testing::ok_reply(reply); }) {}
-  std::string address(std::string_view path) const { return server_.base_url() + std::string(path); }
-  std::vector<RecordedRequest> requests() const { return server_.requests(); }
-
- private:
-  LoopbackServer server_;
-};
 
 // A window with one selected interface row and a long address.
 FakeWindowControls window_with(std::string method, std::string api_path, std::string data_template,

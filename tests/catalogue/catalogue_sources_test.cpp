@@ -20,6 +20,7 @@ using quorvel::testing::FakeWindowControls;
 using quorvel::testing::RecordedRequest;
 using quorvel::testing::ScriptedReply;
 using quorvel::testing::TempFolder;
+using quorvel::testing::write_catalogue_folder;
 using quorvel::testing::write_file;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -29,17 +30,13 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 
 using quorvel::testing::gbk;
 
-std::string document(std::string_view name, std::string_view charset = "") {
-  std::string api =
-      R"({"Type":"GET","Data":"$Url$","API Path":"http://127.0.0.1/)" + std::string(name) + "?u=\"";
-  if (!charset.empty()) api += R"(,"Charset":")" + std::string(charset) + "\"";
-  return R"({"Name":")" + std::string(name) + R"(","Author":"a","Version":"1","API":)" + api + "}}";
+std::string document(const std::string& name, const std::string& charset = "") {
+  return quorvel::testing::catalogue_document(
+      {name, "GET", "$Url$", "http://127.0.0.1/" + name + "?u=", charset}, 1);
 }
 
 std::string index_of(const std::vector<std::string>& names) {
-  std::string index = "[";
-  for (const std::string& name : names) index += "\"Plug/" + name + "\",";
-  return index + "\"\"]";
+  return quorvel::testing::catalogue_index(names);
 }
 
 // A catalogue host whose answers a test switches while it runs.
@@ -92,11 +89,6 @@ std::string refused_base() {
   CallLog log;
   CatalogueServer gone(log, "", {});
   return gone.base();
-}
-
-void write_folder_catalogue(const fs::path& folder, const std::string& index, const Files& documents) {
-  write_file(folder / "PlugList.json", index);
-  for (const auto& [name, body] : documents) write_file(folder / "plug" / name, body);
 }
 
 // What the sink was given, minus requests, for comparing sources.
@@ -160,7 +152,7 @@ TEST(CatalogueSources, ChosenLocationLoadsExactlyAsTheFixedOneDid) {
 TEST(CatalogueSources, DownGivesTheLastGoodCatalogueAndBackRefreshesIt) {
   TempFolder cache;
   TempFolder bundled;
-  write_folder_catalogue(bundled.path(), index_of({"x.json"}), {{"x.json", document("Bundled")}});
+  write_catalogue_folder(bundled.path(), {{"Bundled", "GET", "$Url$", "http://127.0.0.1/Bundled?u="}});
   SwitchableCatalogue host;
   const CatalogueSources sources = remote(host.base(), cache.path(), bundled.path());
 
@@ -202,8 +194,8 @@ TEST(CatalogueSources, DownGivesTheLastGoodCatalogueAndBackRefreshesIt) {
 TEST(CatalogueSources, WithoutACacheTheBundledCatalogueSaysWhyTheChosenOneFailed) {
   TempFolder cache;
   TempFolder bundled;
-  write_folder_catalogue(bundled.path(), index_of({"x.json", "y.json"}),
-                         {{"x.json", document("X", "UTF-8")}, {"y.json", document("Y")}});
+  write_catalogue_folder(bundled.path(), {{"X", "GET", "$Url$", "http://127.0.0.1/X?u=", "UTF-8"},
+                                          {"Y", "GET", "$Url$", "http://127.0.0.1/Y?u="}});
 
   struct Case {
     const char* what;

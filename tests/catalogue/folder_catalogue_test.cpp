@@ -9,6 +9,7 @@
 #include "catalogue/catalogue_loader.h"
 #include "catalogue/folder_file.h"
 #include "support/fake_window_controls.h"
+#include "support/loopback_catalogue.h"
 #include "support/temp_folder.h"
 #include "text/code_page.h"
 
@@ -20,9 +21,8 @@ using quorvel::testing::FakeWindowControls;
 using quorvel::testing::TempFolder;
 using quorvel::testing::write_file;
 
-std::string document(std::string_view name) {
-  return R"({"Name":")" + std::string(name) +
-         R"(","Author":"a","Version":"1","API":{"Type":"GET","Data":"$Url$","API Path":"p"}})";
+std::string document(const std::string& name) {
+  return quorvel::testing::catalogue_document({name, "GET", "$Url$", "p"}, 1);
 }
 
 CatalogueSources folder_sources(const fs::path& folder) {
@@ -95,8 +95,7 @@ TEST(FolderCatalogue, NamesReadOnlyFilesInsideTheFolder) {
 TEST(FolderCatalogue, AFolderWithoutAnIndexFallsBackToTheBundledOne) {
   TempFolder chosen;
   TempFolder bundled;
-  write_file(bundled.path() / "PlugList.json", R"(["Plug/b.json",""])");
-  write_file(bundled.path() / "plug" / "b.json", document("B"));
+  quorvel::testing::write_catalogue_folder(bundled.path(), {{"B", "GET", "$Url$", "p"}});
   CatalogueSources sources = folder_sources(chosen.path());
   sources.bundled = bundled.path();
   sources.cache_root = chosen.path() / "cache";

@@ -9,7 +9,7 @@
 #include "catalogue/catalogue_loader.h"
 #include "core/data_paths.h"
 #include "support/fake_window_controls.h"
-#include "support/loopback_server.h"
+#include "support/shortening_service.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::core {
@@ -17,9 +17,8 @@ namespace {
 
 namespace control = catalogue::control;
 using testing::FakeWindowControls;
-using testing::LoopbackServer;
 using testing::RecordedRequest;
-using testing::ScriptedReply;
+using testing::ShorteningService;
 
 catalogue::CatalogueSources folder_sources(const std::filesystem::path& folder) {
   catalogue::CatalogueSources sources;
@@ -34,9 +33,9 @@ constexpr std::string_view gbk_encoded = "%68%74%74%70%3A%2F%2F%61%2E%63%6E%2F%D
 
 // Sends the row's request to the stand-in in place of the service's host.
 std::vector<RecordedRequest> generate_against(FakeWindowControls& window, int row, std::string_view host,
-                                              const LoopbackServer& stand_in) {
+                                              const ShorteningService& stand_in) {
   std::string api_path = window.rows[row][6];
-  api_path.replace(0, host.size(), stand_in.base_url());
+  api_path.replace(0, host.size(), stand_in.address(""));
   window.rows[row][6] = api_path;
   window.selected = row;
   window.texts[std::string(control::long_address)] = std::string(long_address);
@@ -77,8 +76,7 @@ TEST(BundledCatalogue, EachDocumentGivesItsRowAndItsRequest) {
     EXPECT_EQ(window.rows[row][7], "");
     EXPECT_EQ(window.charsets[row], "UTF-8");
 
-    LoopbackServer stand_in(
-        [&](const RecordedRequest&) { return ScriptedReply{testing::http_reply(200, "OK", service.reply)}; });
+    const ShorteningService stand_in(service.reply);
     const auto requests = generate_against(window, row, service.host, stand_in);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, service.path + std::string(utf8_encoded));
@@ -98,8 +96,7 @@ TEST(BundledCatalogue, WithoutTheCharsetMemberTheAddressStaysGbk) {
   ASSERT_EQ(window.rows.size(), 1u);
   EXPECT_TRUE(window.charsets.empty());
 
-  LoopbackServer stand_in(
-      [](const RecordedRequest&) { return ScriptedReply{testing::http_reply(200, "OK", "k")}; });
+  const ShorteningService stand_in("k");
   const auto requests = generate_against(window, 0, "https://x.test", stand_in);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target, "/s?u=" + std::string(gbk_encoded));

@@ -2,6 +2,7 @@
 // and one interface document per file, as the tests of every layer build it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,13 +32,25 @@ struct CatalogueInterface {
 
 using ServedFiles = std::vector<std::pair<std::string, std::string>>;
 
+// An index naming the given files under plug/, in order.
+std::string catalogue_index(const std::vector<std::string>& file_names);
+
+// The interface's document in GBK, as the Nth of a catalogue: its author is
+// "author N" and its version the number N.
+std::string catalogue_document(const CatalogueInterface& interface, int number);
+
 // The index and the documents (a file name under plug/ and its body) as the
 // server's files beneath catalogue_path.
 ServedFiles catalogue_files(std::string index, const ServedFiles& documents);
 
-// One document per interface, in GBK, named by the index in order; the Nth
-// interface's author is "author N" and its version the number N.
+// One document per interface, named by the index in order.
 ServedFiles catalogue_files(const std::vector<CatalogueInterface>& interfaces);
+
+// The same index and documents as files of a catalogue folder.
+void write_catalogue_folder(const std::filesystem::path& folder, std::string_view index,
+                            const ServedFiles& documents);
+void write_catalogue_folder(const std::filesystem::path& folder,
+                            const std::vector<CatalogueInterface>& interfaces);
 
 class LoopbackCatalogue final {
  public:
