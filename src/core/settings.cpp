@@ -109,8 +109,6 @@ class SettingsParser {
 
 }  // namespace
 
-SettingsRead parse_settings(std::string_view text) { return SettingsParser().parse(text); }
-
 SettingsRead read_settings(const std::filesystem::path& file) {
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
@@ -123,7 +121,7 @@ SettingsRead read_settings(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in && !in.eof()) return {{}, {"settings file " + name + " cannot be read, ignored"}};
-  return parse_settings(text);
+  return SettingsParser().parse(text);
 }
 
 std::filesystem::path settings_file() {

@@ -23,11 +23,8 @@ struct SettingsRead {
 
 // Keys outside any section or in [quorvel]; '#' and ';' start a comment line.
 // An unknown key, a line that is no INI, a value that is no boolean: ignored
-// with a warning. Later lines win.
-SettingsRead parse_settings(std::string_view text);
-
-// A missing file gives the defaults without a warning; one that cannot be read
-// gives them with one.
+// with a warning. Later lines win. A missing file gives the defaults without a
+// warning; one that cannot be read gives them with one.
 SettingsRead read_settings(const std::filesystem::path& file);
 
 // $XDG_CONFIG_HOME/quorvel/quorvel.conf, or ~/.config/quorvel/quorvel.conf.

@@ -30,6 +30,13 @@ struct SettingsCase {
   std::size_t warnings;
 };
 
+// The settings a file of this text gives.
+SettingsRead read_settings_text(std::string_view text) {
+  const testing::TempFolder folder;
+  testing::write_file(folder.path() / "quorvel.conf", text);
+  return read_settings(folder.path() / "quorvel.conf");
+}
+
 TEST(Settings, ReadsKnownKeysAndWarnsOnceForEachLineItIgnores) {
   const SettingsCase cases[] = {
       {"empty", "", {}, {}, false, 0},
@@ -56,7 +63,7 @@ TEST(Settings, ReadsKnownKeysAndWarnsOnceForEachLineItIgnores) {
   };
   for (const SettingsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const SettingsRead read = parse_settings(c.text);
+    const SettingsRead read = read_settings_text(c.text);
     EXPECT_EQ(read.settings.catalogue, c.catalogue);
     EXPECT_EQ(read.settings.proxy, c.proxy);
     EXPECT_EQ(read.settings.copy_on_success, c.copy_on_success);
@@ -66,7 +73,7 @@ TEST(Settings, ReadsKnownKeysAndWarnsOnceForEachLineItIgnores) {
       EXPECT_EQ(warning.find('\x01'), std::string::npos);
     }
   }
-  EXPECT_THAT(parse_settings("x\ncolour=red").warnings,
+  EXPECT_THAT(read_settings_text("x\ncolour=red").warnings,
               ElementsAre("settings line 1: not an INI line, ignored",
                           "settings line 2: unknown key \"colour\", ignored"));
 }
