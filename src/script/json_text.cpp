@@ -27,10 +27,17 @@ bool is_escaped_invisible(char32_t c) {
          (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF);
 }
 
-void append_unicode_escape(std::string& out, char32_t c) {
+void append_unit_escape(std::string& out, char32_t unit) {
   constexpr char hex[] = "0123456789abcdef";
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(c >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(unit >> shift) & 0xF]);
+}
+
+// Beyond U+FFFF as its UTF-16 surrogate pair.
+void append_unicode_escape(std::string& out, char32_t c) {
+  if (c <= 0xFFFF) return append_unit_escape(out, c);
+  append_unit_escape(out, 0xD800 + ((c - 0x10000) >> 10));
+  append_unit_escape(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
 }
 
 // One UTF-8 sequence starting at text[i] (the parser let only valid UTF-8 in):
@@ -93,29 +100,37 @@ void append_escaped_ascii(std::string& out, unsigned char byte) {
   }
 }
 
+// A mark right after an escape would join the escape's last letter once the
+// text is written in GBK (\n and U+0301 make \ń, which no parser reads), so
+// the marks that follow an escape are escaped as well.
 void append_quoted(std::string& out, std::string_view utf8) {
   out.push_back('"');
   std::size_t plain_from = 0;
+  bool after_escape = false;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (!may_need_escape(byte)) {
+    if (!after_escape && !may_need_escape(byte)) {
       ++i;
       continue;
     }
     char32_t c = byte;
     const std::size_t length = byte >= 0x80 ? decode_utf8(utf8, i, c) : 1;
-    if (byte >= 0x80 && !is_escaped_invisible(c)) {
-      i += length;
+    const bool escaped = byte >= 0x80
+                             ? is_escaped_invisible(c) || (after_escape && text::may_join_previous(c))
+                             : may_need_escape(byte);
+    i += length;
+    if (!escaped) {
+      after_escape = false;
       continue;
     }
-    out.append(utf8, plain_from, i - plain_from);
+    out.append(utf8, plain_from, i - length - plain_from);
     if (byte >= 0x80) {
       append_unicode_escape(out, c);
     } else {
       append_escaped_ascii(out, byte);
     }
-    i += length;
     plain_from = i;
+    after_escape = true;
   }
   out.append(utf8, plain_from);
   out.push_back('"');

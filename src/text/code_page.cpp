@@ -147,4 +147,6 @@ bool is_ascii(std::string_view bytes) {
   return std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
+bool may_join_previous(char32_t character) { return detail::joins_previous_in_gbk(character); }
+
 }  // namespace quorvel::text

@@ -302,6 +302,34 @@ TEST(JsonObject, MemberTextTurnsInvisibleCharactersIntoQuestionMarks) {
   EXPECT_EQ(member_text(value, "a"), "x?y?z?");
 }
 
+// Conversion into GBK joins a letter and a following mark where GBK has the
+// pair (n and U+0301 make ń); a mark right after an escape must not join the
+// escape's last letter, or the compact text no longer parses.
+TEST(JsonObject, CompactTextKeepsMarksAfterAnEscapeApart) {
+  struct Case {
+    const char* json;
+    const char* compact;
+  };
+  const Case cases[] = {
+      {R"({"a":"\n\u0301"})", R"({"a":"\n\u0301"})"},
+      {R"({"a":"x\u200e\u0301y"})", R"({"a":"x\u200e\u0301y"})"},
+      {R"({"\n\u0316\u0301":1})", R"({"\n\u0316\u0301":1})"},
+      {R"({"a":"\t\ud834\udd65"})", R"({"a":"\t\ud834\udd65"})"},
+  };
+  for (const Case& c : cases) {
+    JsonObject json;
+    ASSERT_FALSE(json.parse(c.json).is_empty()) << c.json;
+    EXPECT_EQ(json.last_value_text(), c.compact) << c.json;
+    JsonObject again;
+    EXPECT_FALSE(again.parse(json.last_value_text()).is_empty()) << c.json;
+    EXPECT_EQ(again.last_value_text(), json.last_value_text()) << c.json;
+  }
+  // Away from an escape the pair still joins, as everywhere else.
+  JsonObject json;
+  json.parse(R"({"a":"n\u0301"})");
+  EXPECT_EQ(json.last_value_text(), gbk(R"({"a":"ń"})"));
+}
+
 // The one-pass reading a generation uses must read every member exactly as a
 // parse followed by member_text does, whatever the document holds.
 TEST(JsonObject, ParseMemberTextReadsAsParseThenMemberText) {

@@ -270,4 +270,11 @@ std::string utf16_units_to_gbk(std::u16string units) {
   return encode_from_utf16(gbk_converter(), units);
 }
 
+bool joins_previous_in_gbk(char32_t character) {
+  const auto c = static_cast<UChar32>(character);
+  const UNormalizer2* nfc = nfc_normalizer();
+  return (nfc != nullptr && unorm2_getCombiningClass(nfc, c) != 0) ||
+         uset_contains(gbk_joining_characters(), c);
+}
+
 }  // namespace quorvel::text::detail

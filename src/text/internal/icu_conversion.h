@@ -44,6 +44,9 @@ void compose_for_gbk(std::u16string& units);
 // False when compose_for_gbk would leave the UTF-8 text unchanged: it holds no
 // character that joins a preceding one into a GBK character.
 bool utf8_may_compose_for_gbk(std::string_view utf8);
+// A character with a combining class, or one compose_for_gbk can join to the
+// character before it.
+bool joins_previous_in_gbk(char32_t character);
 
 // GBK text of UTF-16 units: composed first, unmappable characters as "?".
 std::string utf16_units_to_gbk(std::u16string units);
