@@ -69,26 +69,19 @@ int main(int argc, char** argv) {
     list->selectRow(row);
     window.findChild<QPushButton*>(QString::fromUtf8("按钮_生成"))->click();
   };
-  auto show_tooltip = [&] { QToolTip::showText(box->mapToGlobal(QPoint(70, 40)), box->toolTip(), box); };
+  // A failed generation with its tooltip, pictured a second later so the window has repainted.
+  auto picture_failure = [&](int at_ms, int row, const char* file) {
+    QTimer::singleShot(at_ms, [&, row] {
+      QToolTip::hideText();
+      generate_with_row(row);
+      QToolTip::showText(box->mapToGlobal(QPoint(70, 40)), box->toolTip(), box);
+    });
+    QTimer::singleShot(at_ms + 1000, [&, file] { save_area(around(window, 120), file); });
+  };
 
-  // Each step leaves a second for the window to repaint before its picture is taken.
-  QTimer::singleShot(2000, [&] {
-    generate_with_row(0);
-    show_tooltip();
-  });
-  QTimer::singleShot(3000, [&] { save_area(around(window, 120), "/tmp/handy_refused.png"); });
-  QTimer::singleShot(3500, [&] {
-    QToolTip::hideText();
-    generate_with_row(1);
-    show_tooltip();
-  });
-  QTimer::singleShot(4500, [&] { save_area(around(window, 120), "/tmp/handy_404.png"); });
-  QTimer::singleShot(5000, [&] {
-    QToolTip::hideText();
-    generate_with_row(3);
-    show_tooltip();
-  });
-  QTimer::singleShot(6000, [&] { save_area(around(window, 120), "/tmp/handy_no_link.png"); });
+  picture_failure(2000, 0, "/tmp/handy_refused.png");
+  picture_failure(3500, 1, "/tmp/handy_404.png");
+  picture_failure(5000, 3, "/tmp/handy_no_link.png");
   QTimer::singleShot(6500, [&] {
     QToolTip::hideText();
     generate_with_row(2);
