@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cli/cause_text.h"
 #include "cli/terminal_text.h"
 
 namespace quorvel::cli {
@@ -43,6 +44,21 @@ std::string_view failure_meaning(int code) {
 
 constexpr std::size_t longest_reply_shown = 120;
 
+// The numbered message with the cause the transfer knows, if any.
+std::string failure_with_cause(const core::Generation& generation) {
+  const std::string_view cause = cause_text(generation.cause);
+  const std::string message = english_message(generation);
+  return cause.empty() ? message : message + ": " + std::string(cause);
+}
+
+std::string broken_off(const core::Generation& generation, const std::string& reply) {
+  std::string text = "the reply (" + english_message(generation) + ") broke off after " +
+                     received_bytes_text(*generation.incomplete_body);
+  if (const std::string_view cause = cause_text(generation.cause); !cause.empty())
+    text += ": " + std::string(cause);
+  return text + "; reply so far " + reply;
+}
+
 }  // namespace
 
 std::string numbered_failure_text(int code) {
@@ -57,9 +73,10 @@ std::string english_message(const core::Generation& generation) {
 std::string failure_reason(const core::Generation& generation) {
   if (generation.has_short_link()) return {};
   if (!generation.sent) return "the interface's method is neither GET nor POST, so nothing was sent";
-  if (generation.failure_code != 0 && generation.status_code == 0) return english_message(generation);
+  if (generation.failure_code != 0 && generation.status_code == 0) return failure_with_cause(generation);
   const std::string reply = quoted_input(terminal_text(generation.reply), longest_reply_shown);
-  if (generation.failure_code != 0) return english_message(generation) + "; reply so far " + reply;
+  if (generation.incomplete_body) return broken_off(generation, reply);
+  if (generation.failure_code != 0) return failure_with_cause(generation) + "; reply so far " + reply;
   if (generation.status_code < 200 || generation.status_code > 299)
     return "the service answered " + english_message(generation) + ": " + reply;
   if (!generation.reply_key.empty() && generation.shown.empty())

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/cause_text.h"
 #include "cli/failure_reason.h"
 #include "cli/interruption.h"
 #include "cli/json_text.h"
@@ -57,6 +58,8 @@ std::string json_record(std::string_view address, const InterfaceEntry& service,
   record["message"] = generation ? english_message(*generation) : "";
   record["error"] =
       outcome.failure.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(outcome.failure);
+  const std::string_view cause = generation ? cause_text(generation->cause) : "";
+  record["cause"] = cause.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(cause);
   return json_line(record);
 }
 

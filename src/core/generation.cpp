@@ -50,7 +50,9 @@ int numbered_failure_code(std::string_view message) {
 }
 
 bool Generation::has_short_link() const {
-  if (!sent || failure_code != 0 || status_code < 200 || status_code > 299 || shown.empty()) return false;
+  if (!sent || failure_code != 0 || incomplete_body || status_code < 200 || status_code > 299 ||
+      shown.empty())
+    return false;
   return std::ranges::none_of(shown.view(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
@@ -94,6 +96,8 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   generation.message = response.message;
   generation.failure_code = numbered_failure_code(response.message.view());
   generation.status_code = status_code_of(response.raw_headers.view());
+  generation.incomplete_body = response.incomplete_body;
+  generation.cause = response.cause;
   ReplyReading reading = read_reply(generation.reply);
   generation.shown = std::move(reading.shown);
   generation.reply_key = reading.key;

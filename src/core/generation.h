@@ -3,6 +3,7 @@
 // controls or arguments and hand the plain values in.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "http/http_request.h"
@@ -39,8 +40,11 @@ struct Generation {
   text::Text reply;
   // Characters of the address the request's charset cannot hold; each went out as "?".
   int lost_characters = 0;
+  // Set when the reply broke off after its headers: `reply` is the part that came.
+  std::optional<http::IncompleteBody> incomplete_body;
+  http::TransferCause cause = http::TransferCause::none;  // why the request failed or broke off
 
-  // A short link to hand on: answered with a 2xx status and a one-word result.
+  // A short link to hand on: a whole reply with a 2xx status and a one-word result.
   bool has_short_link() const;
 };
 

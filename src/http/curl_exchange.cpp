@@ -6,6 +6,7 @@
 #include <chrono>
 #include <new>
 
+#include "http/curl_failure_cause.h"
 #include "http/event_pump.h"
 #include "http/response_collector.h"
 #include "http/stop_signal.h"
@@ -65,6 +66,9 @@ struct CurlExchange::State {
   std::optional<std::size_t> max_body_size;
   std::optional<Clock::time_point> deadline;
   std::optional<HttpFailure> limit_failure;
+  std::optional<HttpFailure> failure;
+  TransferCause cause = TransferCause::none;
+  bool via_proxy = false;
 
   ~State() {
     if (multi) curl_multi_cleanup(multi);
@@ -219,6 +223,18 @@ struct CurlExchange::State {
     }
   }
 
+  // Only for a transfer that failed: a refused downgrade ends libcurl's
+  // transfer with an error although its reply is the response.
+  TransferCause failure_cause(CURLcode result) const {
+    if (limit_failure == HttpFailure::body_too_large) return TransferCause::none;
+    if (limit_failure == HttpFailure::deadline_passed) return TransferCause::timed_out;
+    CurlOutcome outcome{result, 0, 0, via_proxy, 0, response_code()};
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &outcome.verify_result);
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &outcome.os_errno);
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &outcome.proxy_connect_code);
+    return curl_failure_cause(outcome);
+  }
+
   // The step a transfer ended in: connecting and sending, waiting for the
   // final response's headers, or reading its body.
   std::optional<HttpFailure> classify(CURLcode result) {
@@ -254,6 +270,7 @@ bool CurlExchange::open_session(std::string_view proxy) {
   if (!s.easy || !s.multi) return false;
   // The environment's proxy variables are never consulted: "" means direct.
   const std::string proxy_url = proxy.empty() ? "" : "http://" + std::string(proxy);
+  s.via_proxy = !proxy.empty();
   bool ok = s.set(CURLOPT_PROXY, proxy_url.c_str()) && s.set(CURLOPT_NOPROXY, "") &&
             s.set(CURLOPT_PROTOCOLS_STR, "http,https") &&
             s.set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) && s.set(CURLOPT_SSL_VERIFYPEER, 1L) &&
@@ -358,11 +375,25 @@ std::optional<HttpFailure> CurlExchange::send_and_receive(std::string_view body)
   if (curl_multi_add_handle(s.multi, s.easy) != CURLM_OK) return HttpFailure::send;
   const CURLcode result = s.run_to_end();
   curl_multi_remove_handle(s.multi, s.easy);
-  return s.classify(result);
+  s.failure = s.classify(result);
+  if (s.failure) s.cause = s.failure_cause(result);
+  return s.failure;
 }
 
 const std::string& CurlExchange::raw_headers() const { return state_->response.header_block(); }
 
 text::Bytes CurlExchange::take_body() { return state_->response.take_body(); }
+
+std::optional<IncompleteBody> CurlExchange::incomplete_body() const {
+  const auto& s = *state_;
+  if (s.failure != HttpFailure::read) return std::nullopt;
+  IncompleteBody incomplete{s.response.body_size(), std::nullopt};
+  curl_off_t announced = -1;
+  curl_easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (announced >= 0) incomplete.announced = static_cast<std::uint64_t>(announced);
+  return incomplete;
+}
+
+TransferCause CurlExchange::cause() const { return state_->cause; }
 
 }  // namespace quorvel::http

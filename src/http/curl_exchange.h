@@ -13,6 +13,8 @@
 
 #include "http/http_messages.h"
 #include "http/http_method.h"
+#include "http/http_request.h"
+#include "http/transfer_cause.h"
 #include "text/text.h"
 
 namespace quorvel::http {
@@ -49,6 +51,10 @@ class CurlExchange final {
   // "\r\n", then the blank line.
   const std::string& raw_headers() const;
   text::Bytes take_body();
+  // After a `read` failure: how much of the body came and how much was announced.
+  std::optional<IncompleteBody> incomplete_body() const;
+  // Why the transfer failed; none when it did not.
+  TransferCause cause() const;
 
  private:
   struct State;

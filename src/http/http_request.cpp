@@ -76,6 +76,7 @@ text::Text read_response(HttpRequestOptions& options, HttpResponse& response, Cu
     response.cookies = merge_cookie_lists(options.cookies, response.cookies);
     options.cookies = response.cookies;
   }
+  response.incomplete_body = exchange.incomplete_body();
   response.body_bytes = exchange.take_body();
   script::RegexObject regex;
   return decode_response_body(response.body_bytes, regex);
@@ -86,6 +87,7 @@ text::Text read_response(HttpRequestOptions& options, HttpResponse& response, Cu
 text::Text http_request(HttpRequestOptions& options, HttpResponse& response) {
   CurlExchange exchange;
   const auto failure = exchange_request(options, exchange);
+  response.cause = exchange.cause();
   text::Text result;
   if (!failure || *failure == HttpFailure::read) {
     if (failure) response.message = http_failure_message(*failure);

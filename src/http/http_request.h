@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "http/http_method.h"
+#include "http/transfer_cause.h"
 #include "text/text.h"
 
 namespace quorvel::http {
@@ -38,6 +40,12 @@ inline constexpr std::size_t catalogue_max_body_size = std::size_t{16} << 20;
 inline constexpr std::size_t generation_max_body_size = std::size_t{1} << 20;
 inline constexpr std::chrono::seconds request_deadline{60};
 
+// A body that broke off after the response headers: how much of it came.
+struct IncompleteBody {
+  std::uint64_t received = 0;
+  std::optional<std::uint64_t> announced;  // the Content-Length, when the reply gave one
+};
+
 // Each field is written only by the step that owns it and otherwise left as it was.
 struct HttpResponse {
   text::Text cookies;
@@ -45,6 +53,11 @@ struct HttpResponse {
   text::Text location;
   text::Text message;  // a numbered failure message, or the status text ("200 OK")
   text::Bytes body_bytes;
+  // Written with body_bytes: set when the body did not arrive whole. The
+  // message is then the status text, as after any break after the headers.
+  std::optional<IncompleteBody> incomplete_body;
+  // Why the transfer failed or broke off, as far as it knows; none otherwise.
+  TransferCause cause = TransferCause::none;
 };
 
 // One complete exchange; "" and a numbered message in response.message on failure.

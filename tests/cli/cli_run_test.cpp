@@ -394,11 +394,80 @@ TEST_F(Cli, ClosedStandardOutputEndsQuietly) {
   EXPECT_EQ(result.err, "");
 }
 
+// One word of a reply that broke off after its headers, cut a different way per path.
+LoopbackServer breaking_service() {
+  return LoopbackServer([](const RecordedRequest& request) {
+    if (request.target.starts_with("/chunked"))
+      return ScriptedReply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"sho\r\n"};
+    ScriptedReply reply{"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"sho"};
+    if (request.target.starts_with("/reset")) {
+      reply.delay_between = 300ms;
+      reply.reset_at_end = true;
+    }
+    return reply;
+  });
+}
+
+TEST(CliBrokenReply, IsNoLinkAndSaysWhy) {
+  LoopbackServer service = breaking_service();
+  LoopbackCatalogue catalogue({{"Short", "GET", "$Url$", service.base_url() + "/short?u=", ""},
+                               {"Chunked", "GET", "$Url$", service.base_url() + "/chunked?u=", ""},
+                               {"Reset", "GET", "$Url$", service.base_url() + "/reset?u=", ""}});
+  struct Case {
+    const char* service;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"Short", "broke off after 5 of 40 bytes: the server closed the connection early"},
+        Case{"Chunked", "broke off after 5 bytes: the server closed the connection early"},
+        Case{"Reset", "broke off after 5 of 40 bytes: the connection was reset"}}) {
+    SCOPED_TRACE(c.service);
+    const std::vector<std::string> shorten{
+        "--catalogue", catalogue.base_address(), "shorten", "--service", c.service, "http://a/1"};
+    const CliResult plain = run_cli({shorten});
+    EXPECT_EQ(plain.exit_status, 1);
+    EXPECT_EQ(plain.out, "");
+    EXPECT_THAT(plain.err, HasSubstr(c.says));
+
+    std::vector<std::string> as_json = shorten;
+    as_json.push_back("--json");
+    const CliResult json = run_cli({as_json});
+    EXPECT_EQ(json.exit_status, 1);
+    ASSERT_EQ(json.out_lines().size(), 1u) << json.out;
+    const auto record = nlohmann::json::parse(json.out_lines()[0]);
+    EXPECT_TRUE(record["short_link"].is_null());
+    EXPECT_EQ(record["status"], 200);
+    EXPECT_THAT(record["error"].get<std::string>(), HasSubstr(c.says));
+  }
+}
+
 TEST_F(Cli, TimeoutEndsASilentService) {
   const CliResult result = cli({"shorten", "--service", "Silent", "--timeout", "1", "http://a/1"});
 
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_THAT(result.err, HasSubstr("did not answer in time"));
+  EXPECT_THAT(result.err, HasSubstr("did not answer in time: the connection timed out"));
+}
+
+TEST(CliFailureCause, NamesWhatTheTransferKnowsOnStandardErrorAndInJson) {
+  std::string refused;
+  {
+    refused = LoopbackServer([](const RecordedRequest&) { return ScriptedReply{}; }).base_url();
+  }
+  LoopbackCatalogue catalogue({{"Gone", "GET", "$Url$", refused + "/s?u=", ""}});
+  const std::vector<std::string> shorten{"--catalogue", catalogue.base_address(), "shorten", "http://a/1"};
+
+  const CliResult plain = run_cli({shorten});
+  EXPECT_EQ(plain.exit_status, 1);
+  EXPECT_THAT(plain.err, HasSubstr("711 the request could not be sent"));
+  EXPECT_THAT(plain.err, HasSubstr(": the connection was refused"));
+
+  std::vector<std::string> as_json = shorten;
+  as_json.push_back("--json");
+  const CliResult json = run_cli({as_json});
+  ASSERT_EQ(json.out_lines().size(), 1u) << json.out;
+  const auto record = nlohmann::json::parse(json.out_lines()[0]);
+  EXPECT_THAT(record["error"].get<std::string>(), HasSubstr("the connection was refused"));
+  EXPECT_EQ(record["cause"], "the connection was refused");
 }
 
 // "At once" is checked against the 30-second default time-out the request would otherwise wait.

@@ -93,6 +93,7 @@ TEST(Generation, RefusedConnectionIsANumberedFailure) {
 
   EXPECT_TRUE(generation.sent);
   EXPECT_EQ(generation.failure_code, 711);
+  EXPECT_EQ(generation.cause, http::TransferCause::connection_refused);
   EXPECT_EQ(generation.status_code, 0);
   EXPECT_EQ(generation.shown, "");
   EXPECT_FALSE(generation.has_short_link());
@@ -130,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(Generation, ShortLinkVerdict,
                                            LinkCase{"SentenceIsNoLink", 200, "Rate limit exceeded", false},
                                            LinkCase{"TrailingNewlineIsNoLink", 200, "https://s/1\n", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The part that came reads as one word, but it is not the link the service sent.
+TEST(Generation, AReplyCutShortIsNoShortLink) {
+  LoopbackServer service([](const RecordedRequest&) {
+    return ScriptedReply{"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"sho"};
+  });
+
+  const Generation generation = generate(get_request(service), "ab");
+
+  EXPECT_EQ(generation.status_code, 200);
+  EXPECT_EQ(generation.failure_code, 0);
+  EXPECT_EQ(generation.shown, "{\"sho");
+  ASSERT_TRUE(generation.incomplete_body.has_value());
+  EXPECT_EQ(generation.incomplete_body->received, 5u);
+  EXPECT_EQ(generation.incomplete_body->announced, 40u);
+  EXPECT_EQ(generation.cause, http::TransferCause::connection_closed);
+  EXPECT_FALSE(generation.has_short_link());
+}
 
 TEST(Generation, GoesThroughTheGivenProxy) {
   LoopbackServer service = answering(200, "OK", "https://s/1");

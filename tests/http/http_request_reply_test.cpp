@@ -135,27 +135,61 @@ TEST(Reply, WithoutCookiesNoCookieTravelsOnARedirect) {
   EXPECT_EQ(server.requests()[1].headers.find("hop=1"), std::string::npos);
 }
 
-TEST(Reply, ABreakAfterTheHeadersKeepsThePartialBodyAndTheStatusText) {
+// The partial body is returned as text, with the status text as message, and
+// the response says the body is incomplete: how much came, how much was announced.
+TEST(Reply, ABreakAfterTheHeadersKeepsThePartialBodyAndSaysItIsIncomplete) {
   const std::string partial = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial";
+  const std::string cut_chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\npartial\r\n";
+  ScriptedReply reset{partial, 0ms, 300ms};
+  reset.reset_at_end = true;
   struct Case {
     const char* name;
     ScriptedReply reply;
+    std::uint64_t received;
+    std::optional<std::uint64_t> announced;
+    TransferCause cause;
   };
   const Case cases[] = {
-      {"closed", {partial}},
-      {"stalled", {partial, 0ms, 0ms, true}},
-      {"dripping_too_slowly", {partial, 0ms, 0ms, true, "0123456789", 1500ms}},
+      {"closed_short_of_its_length", {partial}, 7, 100, TransferCause::connection_closed},
+      {"chunked_body_cut", {cut_chunked}, 7, std::nullopt, TransferCause::connection_closed},
+      {"reset", reset, 7, 100, TransferCause::connection_reset},
+      {"stalled", {partial, 0ms, 0ms, true}, 7, 100, TransferCause::timed_out},
+      {"dripping_too_slowly",
+       {partial, 0ms, 0ms, true, "0123456789", 1500ms},
+       8,
+       100,
+       TransferCause::timed_out},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     LoopbackServer server(always(c.reply));
     HttpResponse before;
     before.location = "kept";
     const Exchange e = exchange(get(server.base_url() + "/", 1), before);
-    EXPECT_EQ(e.response.message, "200 OK") << c.name;
-    EXPECT_TRUE(e.result.view().starts_with("partial")) << c.name;
-    EXPECT_EQ(e.response.body_bytes, e.result.str()) << c.name;
-    EXPECT_EQ(e.response.location, "kept") << c.name;
-    EXPECT_LT(e.took, 5s) << c.name;
+    EXPECT_EQ(e.response.message, "200 OK");
+    EXPECT_TRUE(e.result.view().starts_with("partial"));
+    EXPECT_EQ(e.response.body_bytes, e.result.str());
+    EXPECT_EQ(e.response.location, "kept");
+    ASSERT_TRUE(e.response.incomplete_body.has_value());
+    EXPECT_EQ(e.response.incomplete_body->received, c.received);
+    EXPECT_EQ(e.response.incomplete_body->announced, c.announced);
+    EXPECT_EQ(e.response.cause, c.cause);
+    EXPECT_LT(e.took, 5s);
+  }
+}
+
+TEST(Reply, AWholeBodyIsNotIncompleteHoweverItIsDelimited) {
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nwhole\r\n0\r\n\r\n";
+  const std::string until_close = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nwhole";
+  for (const std::string& reply : {http_reply(200, "OK", "whole"), chunked, until_close}) {
+    LoopbackServer server(always({reply}));
+    HttpResponse before;
+    before.incomplete_body = IncompleteBody{1, 2};
+    before.cause = TransferCause::other;
+    const Exchange e = exchange(get(server.base_url() + "/", 2), before);
+    EXPECT_EQ(e.result, "whole") << reply;
+    EXPECT_FALSE(e.response.incomplete_body.has_value()) << reply;
+    EXPECT_EQ(e.response.cause, TransferCause::none) << reply;
   }
 }
 
@@ -170,6 +204,7 @@ struct FailureCase {
   const char* name;
   ScriptedReply reply;
   const char* message;
+  TransferCause cause;
 };
 
 std::string endless_headers() {
@@ -188,6 +223,7 @@ TEST_P(Failure, EndsWithItsNumberedMessageWithinTheTimeOut) {
   before.body_bytes = "kept";
   const Exchange e = exchange(get(server.base_url() + "/", 1), before);
   EXPECT_EQ(readable(e.response.message), c.message);
+  EXPECT_EQ(e.response.cause, c.cause);
   EXPECT_EQ(e.result, "");
   EXPECT_EQ(e.response.raw_headers, "kept");
   EXPECT_EQ(e.response.body_bytes, "kept");
@@ -197,22 +233,36 @@ TEST_P(Failure, EndsWithItsNumberedMessageWithinTheTimeOut) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, Failure,
     ::testing::Values(
-        FailureCase{"no_headers_in_time", {http_reply(200, "OK", "late"), 3000ms}, "712 服务器未响应!"},
-        FailureCase{"closed_without_reply", {""}, "712 服务器未响应!"},
-        FailureCase{"garbage", {"this is not http\r\n\r\n"}, "712 服务器未响应!"},
-        FailureCase{"endless_headers", {endless_headers(), 0ms, 0ms, true}, "712 服务器未响应!"},
-        FailureCase{"headers_dripping", {"", 0ms, 0ms, true, endless_headers(), 100ms}, "712 服务器未响应!"},
+        FailureCase{"no_headers_in_time",
+                    {http_reply(200, "OK", "late"), 3000ms},
+                    "712 服务器未响应!",
+                    TransferCause::timed_out},
+        FailureCase{"closed_without_reply", {""}, "712 服务器未响应!", TransferCause::nothing_received},
+        FailureCase{"garbage", {"this is not http\r\n\r\n"}, "712 服务器未响应!", TransferCause::not_http},
+        FailureCase{"endless_headers",
+                    {endless_headers(), 0ms, 0ms, true},
+                    "712 服务器未响应!",
+                    TransferCause::not_http},
+        FailureCase{"headers_dripping",
+                    {"", 0ms, 0ms, true, endless_headers(), 100ms},
+                    "712 服务器未响应!",
+                    TransferCause::timed_out},
         FailureCase{"zero_byte_in_a_header",
                     {std::string("HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nContent-Length: 2\r\n\r\nok", 45)},
-                    "712 服务器未响应!"},
-        FailureCase{
-            "redirect_loop", {http_reply(302, "Found", "", "Location: /again\r\n")}, "712 服务器未响应!"},
+                    "712 服务器未响应!",
+                    TransferCause::not_http},
+        FailureCase{"redirect_loop",
+                    {http_reply(302, "Found", "", "Location: /again\r\n")},
+                    "712 服务器未响应!",
+                    TransferCause::too_many_redirects},
         FailureCase{"redirect_to_a_file",
                     {http_reply(302, "Found", "", "Location: file:///etc/hostname\r\n")},
-                    "712 服务器未响应!"},
+                    "712 服务器未响应!",
+                    TransferCause::redirect_scheme},
         FailureCase{"redirect_to_another_scheme",
                     {http_reply(302, "Found", "", "Location: ftp://127.0.0.1:1/x\r\n")},
-                    "712 服务器未响应!"}),
+                    "712 服务器未响应!",
+                    TransferCause::redirect_scheme}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Failure, NobodyListeningFailsWith711) {
@@ -223,7 +273,15 @@ TEST(Failure, NobodyListeningFailsWith711) {
   }
   const Exchange e = exchange(get("http://127.0.0.1:" + std::to_string(port) + "/", 1));
   EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
+  EXPECT_EQ(e.response.cause, TransferCause::connection_refused);
   EXPECT_EQ(e.result, "");
+}
+
+// The reserved top-level domain never resolves, so nothing leaves the machine.
+TEST(Failure, ANameThatCannotBeResolvedFailsWith711) {
+  const Exchange e = exchange(get("http://quorvel-test.invalid/", 5));
+  EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
+  EXPECT_EQ(e.response.cause, TransferCause::host_not_resolved);
 }
 
 TEST(Failure, ARedirectLoopStopsAfterTenRedirects) {

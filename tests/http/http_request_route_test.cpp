@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 
 #include "http/event_pump.h"
 #include "http_test_helpers.h"
@@ -30,13 +31,31 @@ std::string header_line(const RecordedRequest& request, std::string_view name) {
   return request.headers.substr(start, request.headers.find("\r\n", start) - start);
 }
 
-TEST(Tls, AnUntrustedCertificateFailsWith711) {
-  TlsIdentity identity;
-  LoopbackServer server(reply_with("secret"), identity);
-  const Exchange e = exchange(get(server.base_url() + "/", 2));
-  EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
-  EXPECT_EQ(e.result, "");
-  EXPECT_TRUE(server.requests().empty());
+// Each refusal is 711 and sends nothing; the cause says what is wrong with the certificate.
+TEST(Tls, ARefusedCertificateFailsWith711AndSaysWhy) {
+  struct Case {
+    const char* name;
+    testing::CertificateShape shape;
+    bool trusted;
+    TransferCause cause;
+  };
+  const Case cases[] = {
+      {"unknown_issuer", {}, false, TransferCause::certificate_unknown_issuer},
+      {"another_host", {"elsewhere.test", "DNS:elsewhere.test"}, true, TransferCause::certificate_wrong_host},
+      {"expired", {.expired = true}, true, TransferCause::certificate_expired},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TlsIdentity identity(c.shape);
+    std::optional<TrustedCertificate> trusted;
+    if (c.trusted) trusted.emplace(identity);
+    LoopbackServer server(reply_with("secret"), identity);
+    const Exchange e = exchange(get(server.base_url() + "/", 2));
+    EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
+    EXPECT_EQ(e.response.cause, c.cause);
+    EXPECT_EQ(e.result, "");
+    EXPECT_TRUE(server.requests().empty());
+  }
 }
 
 TEST(Tls, ATrustedCertificateWorks) {
@@ -121,6 +140,21 @@ TEST(Proxy, HttpsGoesThroughATunnel) {
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
   EXPECT_EQ(proxy.requests()[0].target, "127.0.0.1:" + std::to_string(server.port()));
+}
+
+// A proxy nobody listens on, and one that refuses the tunnel (it only tunnels to 127.0.0.1).
+TEST(Proxy, ARefusingProxyFailsWith711AndSaysSo) {
+  int closed_port = 0;
+  { closed_port = LoopbackServer(always({""})).port(); }
+  LoopbackProxy proxy;
+  for (const std::string& through : {"127.0.0.1:" + std::to_string(closed_port), proxy.address()}) {
+    SCOPED_TRACE(through);
+    HttpRequestOptions options = get("https://quorvel-test.invalid/", 2);
+    options.proxy = through;
+    const Exchange e = exchange(options);
+    EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
+    EXPECT_EQ(e.response.cause, TransferCause::proxy_refused);
+  }
 }
 
 TEST(Proxy, TheEnvironmentsProxySettingsAreIgnored) {

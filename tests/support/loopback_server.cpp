@@ -55,6 +55,7 @@ void serve_connection(ServerCore* s, int fd, const std::atomic<bool>& stopping) 
     send_reply(io, reply, stopping);
     sleep_unless_stopping(reply.delay_between, stopping);
     while (reply.keep_open_after && !stopping) sleep_unless_stopping(std::chrono::milliseconds(50), stopping);
+    if (reply.reset_at_end) io.reset_on_close();
   }
 }
 

@@ -26,6 +26,7 @@ struct ScriptedReply {
   bool keep_open_after = false;                // hold the connection open until the server stops
   std::string dripped{};                       // after `bytes`, sent one byte per drip_interval
   std::chrono::milliseconds drip_interval{100};
+  bool reset_at_end = false;  // end the connection with a reset instead of an orderly close
 };
 
 class TlsIdentity;

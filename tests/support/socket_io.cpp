@@ -69,8 +69,14 @@ SocketIo::SocketIo(int fd, SSL_CTX* tls) : fd_(fd) {
 
 SocketIo::~SocketIo() {
   if (ssl_) SSL_free(ssl_);
-  ::shutdown(fd_, SHUT_RDWR);
+  if (!reset_on_close_) ::shutdown(fd_, SHUT_RDWR);
   ::close(fd_);
+}
+
+void SocketIo::reset_on_close() {
+  // A zero linger time makes close() send a reset.
+  const linger abort_on_close{1, 0};
+  reset_on_close_ = setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close) == 0;
 }
 
 bool SocketIo::handshake(const std::atomic<bool>& stopping) {

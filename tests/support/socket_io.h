@@ -29,10 +29,13 @@ class SocketIo final {
   bool wait_readable(const std::atomic<bool>& stopping);
   long receive(char* buffer, std::size_t size);  // 0 at the end, negative on error
   bool send_all(std::string_view bytes);
+  // Makes the close a reset, without the orderly end before it.
+  void reset_on_close();
 
  private:
   int fd_;
   SSL* ssl_ = nullptr;
+  bool reset_on_close_ = false;
 };
 
 }  // namespace quorvel::testing

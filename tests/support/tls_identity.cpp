@@ -30,19 +30,20 @@ void add_extension(X509* certificate, int nid, const char* value) {
   X509_EXTENSION_free(extension);
 }
 
-X509* make_certificate(EVP_PKEY* key) {
+X509* make_certificate(EVP_PKEY* key, const CertificateShape& shape) {
+  constexpr long hour = 3600;
   X509* certificate = X509_new();
   X509_set_version(certificate, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-  X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), shape.expired ? -48 * hour : -hour);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), shape.expired ? -hour : 24 * hour);
   X509_set_pubkey(certificate, key);
   X509_NAME* name = X509_get_subject_name(certificate);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                             -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>(shape.common_name.c_str()), -1, -1, 0);
   X509_set_issuer_name(certificate, name);
   add_extension(certificate, NID_basic_constraints, "critical,CA:TRUE");
-  add_extension(certificate, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+  add_extension(certificate, NID_subject_alt_name, shape.alt_names.c_str());
   if (X509_sign(certificate, key, EVP_sha256()) == 0) throw std::runtime_error("tls identity: cannot sign");
   return certificate;
 }
@@ -73,9 +74,11 @@ struct TlsIdentity::State {
   }
 };
 
-TlsIdentity::TlsIdentity() : state_(std::make_unique<State>()) {
+TlsIdentity::TlsIdentity() : TlsIdentity(CertificateShape{}) {}
+
+TlsIdentity::TlsIdentity(const CertificateShape& shape) : state_(std::make_unique<State>()) {
   state_->key = make_key();
-  state_->certificate = make_certificate(state_->key);
+  state_->certificate = make_certificate(state_->key, shape);
   state_->file = write_pem_file(state_->certificate);
   state_->context = SSL_CTX_new(TLS_server_method());
   if (!state_->context || SSL_CTX_use_certificate(state_->context, state_->certificate) != 1 ||

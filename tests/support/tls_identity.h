@@ -1,5 +1,6 @@
 // A throw-away TLS identity for loopback test servers: a key and a
-// self-signed certificate for 127.0.0.1 and localhost, made when constructed.
+// self-signed certificate (for 127.0.0.1 and localhost unless shaped
+// otherwise), made when constructed.
 #pragma once
 
 #include <memory>
@@ -9,9 +10,17 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace quorvel::testing {
 
+// What the certificate says; tests of refused certificates make it wrong.
+struct CertificateShape {
+  std::string common_name = "127.0.0.1";
+  std::string alt_names = "IP:127.0.0.1,DNS:localhost";  // the subjectAltName extension
+  bool expired = false;                                  // valid until an hour ago
+};
+
 class TlsIdentity final {
  public:
   TlsIdentity();
+  explicit TlsIdentity(const CertificateShape& shape);
   ~TlsIdentity();
   TlsIdentity(const TlsIdentity&) = delete;
   TlsIdentity& operator=(const TlsIdentity&) = delete;
