@@ -1,6 +1,8 @@
 #include "cli/cli_arguments.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace quorvel::cli {
@@ -26,6 +28,16 @@ std::optional<int> parse_timeout(std::string_view value) {
   if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
   if (seconds < 1 || seconds > longest_timeout_seconds) return std::nullopt;
   return seconds;
+}
+
+// A whole number from low to high, nothing else.
+template <typename Number>
+std::optional<Number> parse_number(std::string_view value, Number low, Number high) {
+  Number number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  if (number < low || number > high) return std::nullopt;
+  return number;
 }
 
 class Parser final {
@@ -73,6 +85,14 @@ class Parser final {
       flag(result_.json);
     } else if (option.name == "--no-fallback") {
       flag(result_.no_fallback);
+    } else if (option.name == "--no-history") {
+      flag(result_.no_history);
+    } else if (option.name == "--clear") {
+      flag(result_.clear);
+    } else if (option.name == "--yes") {
+      flag(result_.yes);
+    } else if (option.name == "--limit" || option.name == "--delete" || option.name == "--export") {
+      if (const auto value = value_for(option)) history_option(option.name, *value);
     } else if (option.name == "--catalogue") {
       if (auto value = value_for(option)) result_.catalogue = std::move(*value);
     } else if (option.name == "--proxy") {
@@ -93,6 +113,38 @@ class Parser final {
     }
   }
 
+  void history_option(std::string_view name, const std::string& value) {
+    history_options_.push_back(std::string(name));
+    if (name == "--export") {
+      if (value != "csv" && value != "json") return fail("--export takes csv or json, not '" + value + "'");
+      result_.export_format = value;
+    } else if (name == "--limit") {
+      const auto limit = parse_number(value, 1, 1'000'000);
+      if (!limit) return fail("--limit needs a whole number from 1 to 1000000, not '" + value + "'");
+      result_.limit = *limit;
+    } else {
+      const auto id = parse_number<std::int64_t>(value, 1, std::numeric_limits<std::int64_t>::max());
+      if (!id) return fail("--delete needs the id of a link (a whole number from 1), not '" + value + "'");
+      result_.delete_id = *id;
+    }
+  }
+
+  std::optional<UsageError> check_history() const {
+    const int actions =
+        (result_.export_format ? 1 : 0) + (result_.delete_id ? 1 : 0) + (result_.clear ? 1 : 0);
+    if (actions > 1) return UsageError{"history takes only one of --export, --delete and --clear"};
+    if (result_.addresses.size() > 1)
+      return UsageError{"history takes one search text; quote it if it has spaces"};
+    if (actions == 1 && !result_.addresses.empty())
+      return UsageError{"a search text goes only with the history listing"};
+    if (actions == 1 &&
+        std::find(history_options_.begin(), history_options_.end(), "--limit") != history_options_.end())
+      return UsageError{"--limit goes only with the history listing"};
+    if (result_.yes && !result_.clear) return UsageError{"--yes goes only with history --clear"};
+    if (result_.service) return UsageError{"--service belongs to the shorten command"};
+    return std::nullopt;
+  }
+
   void positional(std::string_view argument) {
     if (command_) {
       result_.addresses.emplace_back(argument);
@@ -100,15 +152,23 @@ class Parser final {
       command_ = Command::list;
     } else if (argument == "shorten") {
       command_ = Command::shorten;
+    } else if (argument == "history") {
+      command_ = Command::history;
     } else {
-      fail("unknown command '" + std::string(argument) + "' (the commands are list and shorten)");
+      fail("unknown command '" + std::string(argument) + "' (the commands are list, shorten and history)");
     }
   }
 
   std::variant<Arguments, UsageError> finish() {
     if (help_) return with_command(Command::help);
     if (version_) return with_command(Command::version);
-    if (!command_) return UsageError{"no command given (the commands are list and shorten)"};
+    if (!command_) return UsageError{"no command given (the commands are list, shorten and history)"};
+    if (*command_ == Command::history) {
+      if (auto error = check_history()) return *error;
+      return with_command(*command_);
+    }
+    if (!history_options_.empty() || result_.clear || result_.yes)
+      return UsageError{"--limit, --export, --delete, --clear and --yes belong to the history command"};
     if (*command_ == Command::list) {
       if (!result_.addresses.empty()) return UsageError{"list takes no addresses"};
       if (result_.service) return UsageError{"--service belongs to the shorten command"};
@@ -128,6 +188,7 @@ class Parser final {
   bool help_ = false;
   bool version_ = false;
   std::optional<UsageError> error_;
+  std::vector<std::string> history_options_;  // the history options given, by name
 };
 
 }  // namespace
@@ -139,6 +200,8 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<const char* const>
 std::string help_text() {
   return R"(Usage: quorvel-cli [OPTION]... list
        quorvel-cli [OPTION]... shorten [--service NAME|NUMBER] [URL]...
+       quorvel-cli history [TEXT] [--limit N] [--json]
+       quorvel-cli history --export csv|json | --delete ID | --clear [--yes]
 
 Turns long web addresses into short links through the shortening services of
 the Quorvel catalogue.
@@ -148,7 +211,12 @@ Commands:
                         number, name, method, author and version
   shorten [URL]...      print one short link per address, in the order given;
                         without URL, read addresses from standard input, one
-                        per line (blank lines are skipped)
+                        per line (blank lines are skipped); each link
+                        printed is kept in the history
+  history [TEXT]        print the newest links kept, newest first: id, local
+                        time, short link, long address and service; with
+                        TEXT, only links whose long address, short link or
+                        service holds it (ASCII letter case ignored)
 
 Options:
   --service NAME|NUMBER the interface to use (a name in any letter case, or its
@@ -162,16 +230,28 @@ Options:
   --timeout SECONDS     give up on a service that is silent this long
                         (default 30)
   --json                write JSON: an array for list, one object per line
-                        for shorten
+                        for shorten and history
+  --no-history          keep nothing of this run in the history
+  --limit N             history: print at most N links (default 20)
+  --export csv|json     history: write every link, as CSV with a header row
+                        or as a JSON array
+  --delete ID           history: remove the link with this id
+  --clear               history: remove every link; asks first on a terminal,
+                        needs --yes otherwise
+  --yes                 history --clear: do not ask
   --version             print the version and stop
   -h, --help            print this help and stop
 
 The settings catalogue= and proxy= in $XDG_CONFIG_HOME/quorvel/quorvel.conf
-apply as for the window; a flag wins over its setting. When the catalogue
+apply as for the window; a flag wins over its setting. history=off there keeps
+no history at all. The history is $XDG_DATA_HOME/quorvel/history.sqlite3,
+shared with the window. When the catalogue
 cannot be had, the last good copy is used, else the bundled catalogue.
 
 Exit status: 0 every address shortened; 1 at least one address gave no link;
-2 usage error; 3 no catalogue could be loaded; 130 interrupted.)";
+2 usage error; 3 no catalogue could be loaded; 130 interrupted.
+history: 0 done; 1 the history is off, could not be read or changed, holds no
+such id, or --clear was not confirmed; 2 usage error.)";
 }
 
 std::string version_text() { return "quorvel-cli " QUORVEL_VERSION; }

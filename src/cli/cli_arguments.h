@@ -1,6 +1,7 @@
 // The command line of quorvel-cli: a command word and its options, in any order.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace quorvel::cli {
 
-enum class Command { help, version, list, shorten };
+enum class Command { help, version, list, shorten, history };
 
 struct Arguments {
   Command command = Command::help;
@@ -19,7 +20,14 @@ struct Arguments {
   bool json = false;
   bool no_fallback = false;            // only the chosen location: no last good copy, no bundled catalogue
   std::optional<std::string> service;  // NAME or NUMBER
-  std::vector<std::string> addresses;  // empty: read standard input
+  std::vector<std::string> addresses;  // empty: read standard input; for history, the search text
+  bool no_history = false;             // keep nothing of this run
+  // The history command: a listing unless one of export, delete or clear is given.
+  int limit = 20;
+  std::optional<std::string> export_format;  // "csv" or "json"
+  std::optional<std::int64_t> delete_id;
+  bool clear = false;
+  bool yes = false;  // --clear without asking
 };
 
 struct UsageError {

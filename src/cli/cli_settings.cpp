@@ -19,6 +19,7 @@ std::variant<RunSettings, UsageError> resolve_settings(const Arguments& argument
     settings.catalogue.cache_root.clear();
     settings.catalogue.bundled.clear();
   }
+  settings.keep_history = file.settings.history && !arguments.no_history;
   settings.generation.proxy = settings.catalogue.proxy;
   settings.generation.timeout_seconds = arguments.timeout_seconds;
   settings.generation.address_form = core::AddressForm::utf8;

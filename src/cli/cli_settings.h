@@ -17,6 +17,7 @@ struct RunSettings {
   catalogue::CatalogueSources catalogue;
   core::GenerationOptions generation;
   std::vector<std::string> warnings;  // settings that were ignored, one line each
+  bool keep_history = true;           // history=off or --no-history: false
 };
 
 // A bad flag is a usage error; a bad setting only a warning, as in the window.

@@ -7,12 +7,16 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_catalogue.h"
 #include "cli/cli_settings.h"
+#include "cli/history_command.h"
 #include "cli/interruption.h"
 #include "cli/line_reader.h"
 #include "cli/list_output.h"
 #include "cli/service_choice.h"
 #include "cli/shorten_batch.h"
 #include "cli/standard_streams.h"
+#include "cli/terminal_question.h"
+#include "core/data_paths.h"
+#include "core/history_record.h"
 
 namespace {
 
@@ -34,6 +38,21 @@ int list_interfaces(const Arguments& arguments, const LoadedCatalogue& catalogue
   return 0;
 }
 
+// Each link printed goes into the history; what the history has to tell goes to standard error.
+std::function<void(std::string_view, const quorvel::core::Generation&)> recorder(
+    quorvel::history::Store& store, const InterfaceEntry& service, StandardError& errors) {
+  return [&store, &service, &errors](std::string_view address, const quorvel::core::Generation& generation) {
+    const auto entry = quorvel::core::history_entry(address, quorvel::core::AddressForm::utf8,
+                                                    {service.name(), service.method(), service.api_path()},
+                                                    generation, quorvel::core::history_time_now());
+    if (!entry) return;
+    const auto added = store.add(*entry);
+    const bool told = store.is_off() || store.is_read_only();
+    report_history_notices(store, errors);
+    if (!added.ok() && !told) errors.report(added.error);
+  };
+}
+
 int shorten(const Arguments& arguments, const RunSettings& settings, const LoadedCatalogue& catalogue,
             StandardOutput& output, StandardError& errors) {
   const auto service = choose_service(catalogue.interfaces, arguments.service);
@@ -43,6 +62,8 @@ int shorten(const Arguments& arguments, const RunSettings& settings, const Loade
   batch.service = std::get<const InterfaceEntry*>(service);
   batch.options = settings.generation;
   batch.json = arguments.json;
+  quorvel::history::Store history(quorvel::core::history_file(), settings.keep_history);
+  batch.on_printed = recorder(history, *batch.service, errors);
   LineReader input(STDIN_FILENO, interruption_descriptor());
   std::size_t next = 0;
   if (arguments.addresses.empty()) {
@@ -58,6 +79,22 @@ int shorten(const Arguments& arguments, const RunSettings& settings, const Loade
   return run_batch(batch, output, errors);
 }
 
+int history_command(const Arguments& arguments, const RunSettings& settings, StandardOutput& output,
+                    StandardError& errors) {
+  if (!settings.keep_history) {
+    errors.report("the history is off (history=off in quorvel.conf, or --no-history)");
+    return 1;
+  }
+  if (arguments.clear && !arguments.yes && !standard_input_is_terminal()) {
+    return usage_error(errors,
+                       UsageError{"history --clear needs --yes when standard input is not a terminal"});
+  }
+  quorvel::history::Store store(quorvel::core::history_file());
+  return run_history(arguments, store, output, errors, [](std::int64_t links) {
+    return ask_yes("remove all " + std::to_string(links) + " link(s) from the history? [y/N] ");
+  });
+}
+
 int run(std::span<const char* const> argument_list) {
   StandardError errors;
   StandardOutput output(errors);
@@ -71,6 +108,7 @@ int run(std::span<const char* const> argument_list) {
   if (const auto* error = std::get_if<UsageError>(&resolved)) return usage_error(errors, *error);
   const RunSettings& settings = std::get<RunSettings>(resolved);
   for (const std::string& warning : settings.warnings) errors.report(warning);
+  if (arguments.command == Command::history) return history_command(arguments, settings, output, errors);
 
   const LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
   if (catalogue.from_fallback && arguments.command == Command::shorten) errors.report(catalogue.source);

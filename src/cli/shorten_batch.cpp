@@ -95,6 +95,7 @@ int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors)
       written = output.write_line(terminal_text(outcome.generation->shown));
     }
     if (!written) return 1;
+    if (outcome.failure.empty() && batch.on_printed) batch.on_printed(address, *outcome.generation);
   }
   errors.clear_progress();
   if (interrupted()) return interrupted_exit_status;

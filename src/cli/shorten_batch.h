@@ -19,6 +19,8 @@ struct Batch {
   std::function<std::optional<std::string>()> next_address;
   std::optional<std::size_t> total;  // known when the addresses are arguments
   bool skip_blank = false;           // lines of standard input; an empty argument is an error
+  // Told of each short link once it is printed.
+  std::function<void(std::string_view address, const core::Generation&)> on_printed;
 };
 
 // Prints a short link per address (or a JSON object with --json), the reason

@@ -28,6 +28,8 @@ std::string without_controls(std::string_view utf8) {
 
 }  // namespace
 
+std::string printable_utf8(std::string_view utf8) { return without_controls(utf8); }
+
 std::string terminal_text(std::string_view gbk) { return without_controls(text::gbk_to_utf8(gbk).view()); }
 
 std::string quoted_input(std::string_view utf8, std::size_t longest) {

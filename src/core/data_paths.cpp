@@ -50,6 +50,11 @@ fs::path catalogue_cache_root() {
   return cache.empty() ? cache : cache / "quorvel" / "catalogue";
 }
 
+fs::path history_file() {
+  const fs::path data = xdg_folder("XDG_DATA_HOME", ".local/share");
+  return data.empty() ? data : data / "quorvel" / "history.sqlite3";
+}
+
 fs::path user_config_folder() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
 
 }  // namespace quorvel::core

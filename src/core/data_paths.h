@@ -14,6 +14,10 @@ std::filesystem::path bundled_catalogue_folder();
 // neither the variable nor HOME is set.
 std::filesystem::path catalogue_cache_root();
 
+// $XDG_DATA_HOME/quorvel/history.sqlite3, or ~/.local/share/quorvel/history.sqlite3;
+// empty when neither the variable nor HOME is set.
+std::filesystem::path history_file();
+
 // $XDG_CONFIG_HOME, or ~/.config; empty when neither can be had.
 std::filesystem::path user_config_folder();
 

@@ -93,13 +93,19 @@ class SettingsParser {
     } else if (key == "proxy") {
       settings.proxy = std::string(value);
     } else if (key == "copy_on_success") {
-      if (const auto flag = parse_bool(value)) {
-        settings.copy_on_success = *flag;
-      } else {
-        warn(number, "copy_on_success=" + printable(value) + " is not true or false");
-      }
+      set_bool(number, key, value, settings.copy_on_success);
+    } else if (key == "history") {
+      set_bool(number, key, value, settings.history);
     } else {
       warn(number, "unknown key \"" + printable(key) + "\"");
+    }
+  }
+
+  void set_bool(int number, const std::string& key, std::string_view value, bool& target) {
+    if (const auto flag = parse_bool(value)) {
+      target = *flag;
+    } else {
+      warn(number, key + "=" + printable(value) + " is not true or false");
     }
   }
 

@@ -14,6 +14,7 @@ struct Settings {
   std::optional<std::string> catalogue;  // LOCATION as written; checked by the front end
   std::optional<std::string> proxy;      // URL as written
   bool copy_on_success = false;
+  bool history = true;  // false: no history is kept and its file is never opened
 };
 
 struct SettingsRead {

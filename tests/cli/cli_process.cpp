@@ -63,6 +63,7 @@ std::vector<std::string> child_environment(const CliRun& run) {
   };
   if (!given("XDG_CACHE_HOME")) entries.push_back("XDG_CACHE_HOME=" + scratch_folder("cache"));
   if (!given("XDG_CONFIG_HOME")) entries.push_back("XDG_CONFIG_HOME=" + scratch_folder("config"));
+  if (!given("XDG_DATA_HOME")) entries.push_back("XDG_DATA_HOME=" + scratch_folder("data"));
   for (char** variable = environ; *variable; ++variable) {
     const std::string entry = *variable;
     if (!given(variable_name(entry))) entries.push_back(entry);

@@ -18,8 +18,8 @@ struct CliRun {
   // With hold_input_open: written once standard output is closed, then the
   // input closes, so what it asks for is surely written after the close.
   std::string input_after_close{};
-  // "NAME=value" entries over the test's own environment. XDG_CACHE_HOME and
-  // XDG_CONFIG_HOME point into a folder of the test run unless given here.
+  // "NAME=value" entries over the test's own environment. XDG_CACHE_HOME,
+  // XDG_CONFIG_HOME and XDG_DATA_HOME point into a folder of the test run unless given here.
   std::vector<std::string> environment{};
   // Standard error on a pseudo-terminal, as at an interactive shell.
   bool error_on_terminal = false;

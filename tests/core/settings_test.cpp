@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue_location.h"
 #include "core/catalogue_choice.h"
+#include "core/data_paths.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::core {
@@ -78,6 +79,14 @@ TEST(Settings, ReadsKnownKeysAndWarnsOnceForEachLineItIgnores) {
                           "settings line 2: unknown key \"colour\", ignored"));
 }
 
+TEST(Settings, HistoryIsOnUnlessTurnedOff) {
+  EXPECT_TRUE(read_settings_text("").settings.history);
+  EXPECT_FALSE(read_settings_text("history=off\n").settings.history);
+  const SettingsRead unclear = read_settings_text("history=later\n");
+  EXPECT_TRUE(unclear.settings.history);
+  EXPECT_THAT(unclear.warnings, ElementsAre("settings line 1: history=later is not true or false, ignored"));
+}
+
 TEST(Settings, FileThatIsMissingOrNoFile) {
   testing::TempFolder folder;
   EXPECT_THAT(read_settings(folder.path() / "none.conf").warnings, IsEmpty());
@@ -100,6 +109,10 @@ TEST(Settings, FoldersFollowTheXdgVariables) {
   ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
   ::setenv("XDG_CACHE_HOME", "/cache", 1);
   EXPECT_EQ(settings_file(), "/cfg/quorvel/quorvel.conf");
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(history_file(), "/data/quorvel/history.sqlite3");
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(history_file(), "/home/u/.local/share/quorvel/history.sqlite3");
   EXPECT_EQ(choose_catalogue({}, {}, {}, {}).sources->cache_root, "/cache/quorvel/catalogue");
   ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as the variable's rules say
   ::unsetenv("XDG_CACHE_HOME");
