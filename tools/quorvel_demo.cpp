@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/main_window.h"
+#include "app/main/main_window.h"
 #include "app/scripted_replies.h"
-#include "app/tip_window.h"
+#include "app/tip/tip_window.h"
 #include "app/ui_event_pump.h"
 #include "support/loopback_catalogue.h"
 

@@ -13,9 +13,9 @@
 #include <QToolTip>
 #include <cstdio>
 
-#include "app/main_window.h"
-#include "app/qr_window.h"
-#include "app/result_box_actions.h"
+#include "app/main/main_window.h"
+#include "app/main/result_box_actions.h"
+#include "app/qr/qr_window.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
 #include "support/loopback_catalogue.h"

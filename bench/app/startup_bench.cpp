@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/main_window.h"
+#include "app/main/main_window.h"
 #include "support/loopback_catalogue.h"
 
 extern char** environ;

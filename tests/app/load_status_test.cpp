@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include "app/main/qt_window_controls.h"
 #include "app/qt_test_application.h"
-#include "app/qt_window_controls.h"
 #include "text/code_page.h"
 
 namespace quorvel::app {

@@ -1,5 +1,5 @@
 // The QR code window: what it draws must read back as the link, at any size.
-#include "app/qr_window.h"
+#include "app/qr/qr_window.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <QMenu>
 #include <QTableWidget>
 
+#include "app/main/result_box_actions.h"
 #include "app/main_window_fixture.h"
+#include "app/qr/qr_window.h"
 #include "app/qr_decoder.h"
 #include "app/qr_test_texts.h"
-#include "app/qr_window.h"
-#include "app/result_box_actions.h"
 
 namespace quorvel::app {
 namespace {

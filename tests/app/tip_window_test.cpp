@@ -1,4 +1,4 @@
-#include "app/tip_window.h"
+#include "app/tip/tip_window.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "app/main_window_fixture.h"
-#include "app/picture_box.h"
+#include "app/tip/picture_box.h"
 
 namespace quorvel::app {
 namespace {

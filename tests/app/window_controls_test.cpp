@@ -8,8 +8,8 @@
 #include <atomic>
 #include <thread>
 
+#include "app/main/qt_window_controls.h"
 #include "app/qt_test_application.h"
-#include "app/qt_window_controls.h"
 
 namespace quorvel::app {
 namespace {

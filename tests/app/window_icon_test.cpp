@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "app/qt_test_application.h"
-#include "app/tip_window.h"
+#include "app/tip/tip_window.h"
 #include "app/window_resources.h"
 
 namespace quorvel::app {

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QImage>
 
-#include "app/qr_code.h"
+#include "app/qr/qr_code.h"
 
 class QLabel;
 

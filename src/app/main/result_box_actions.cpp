@@ -1,4 +1,4 @@
-#include "app/result_box_actions.h"
+#include "app/main/result_box_actions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "app/generation_note.h"
-#include "app/qr_window.h"
+#include "app/main/generation_note.h"
+#include "app/qr/qr_window.h"
 
 namespace quorvel::app {
 

@@ -1,4 +1,4 @@
-#include "app/qt_window_controls.h"
+#include "app/main/qt_window_controls.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/report_list_view.h"
+#include "app/main/report_list_view.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/qr_window.h"
+#include "app/qr/qr_window.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <string_view>
 
-#include "app/busy_indicator.h"
-#include "app/result_box_actions.h"
+#include "app/main/busy_indicator.h"
+#include "app/main/result_box_actions.h"
 #include "catalogue/window_controls.h"
 
 namespace quorvel::app {

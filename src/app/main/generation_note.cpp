@@ -1,4 +1,4 @@
-#include "app/generation_note.h"
+#include "app/main/generation_note.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "app/busy_indicator.h"
+#include "app/main/busy_indicator.h"
 
 namespace quorvel::app {
 

@@ -1,4 +1,4 @@
-#include "app/generation_run.h"
+#include "app/main/generation_run.h"
 
 #include "app/qt_text.h"
 #include "app/short_link_generation.h"

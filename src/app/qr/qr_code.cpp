@@ -1,4 +1,4 @@
-#include "app/qr_code.h"
+#include "app/qr/qr_code.h"
 
 #include <qrencode.h>
 

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/main/main_window.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -12,13 +12,13 @@
 #include <system_error>
 #include <thread>
 
-#include "app/busy_indicator.h"
 #include "app/desktop_link_opener.h"
-#include "app/generation_run.h"
-#include "app/qt_window_controls.h"
-#include "app/report_list_view.h"
-#include "app/result_box_actions.h"
-#include "app/tip_window.h"
+#include "app/main/busy_indicator.h"
+#include "app/main/generation_run.h"
+#include "app/main/qt_window_controls.h"
+#include "app/main/report_list_view.h"
+#include "app/main/result_box_actions.h"
+#include "app/tip/tip_window.h"
 #include "app/window_look.h"
 #include "app/window_resources.h"
 #include "catalogue/interface_columns.h"

@@ -1,9 +1,9 @@
-#include "app/tip_window.h"
+#include "app/tip/tip_window.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
-#include "app/picture_box.h"
+#include "app/tip/picture_box.h"
 #include "app/window_look.h"
 #include "app/window_resources.h"
 
