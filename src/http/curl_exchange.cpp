@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <new>
+#include <utility>
 
 #include "http/curl_failure_cause.h"
 #include "http/event_pump.h"
+#include "http/redirect_target.h"
 #include "http/response_collector.h"
 #include "http/stop_signal.h"
 #include "http/trusted_certificates.h"
@@ -45,24 +47,52 @@ bool has_blank_value(std::string_view line) {
   return line.find_first_not_of(" \t", line.find(':') + 1) == std::string_view::npos;
 }
 
+// Lines that carry the caller's credentials or cookies: never sent to a host
+// a redirect leads to.
+bool is_first_host_only(std::string_view line) {
+  return text::starts_with_ignoring_ascii_case(line, "Authorization:") ||
+         text::starts_with_ignoring_ascii_case(line, "Cookie:");
+}
+
+// The value of a "Location:" header line, or nothing for any other line.
+std::optional<std::string> location_value(std::string_view line) {
+  constexpr std::string_view name = "Location:";
+  if (!text::starts_with_ignoring_ascii_case(line, name)) return std::nullopt;
+  line.remove_prefix(name.size());
+  const auto first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto last = line.find_last_not_of(" \t\r\n");
+  return std::string(line.substr(first, last - first + 1));
+}
+
 }  // namespace
 
 struct CurlExchange::State {
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
+  curl_slist* headers_elsewhere = nullptr;  // without the first-host-only lines
   std::string_view verb = verb_of(HttpMethod::get);
   Clock::duration timeout{};
   ResponseCollector response;
   bool request_started = false;
-  bool secure_leg_seen = false;
-  bool refused_redirect = false;
   int responses_before_leg = 0;
   Clock::time_point header_deadline;
   Clock::time_point last_progress;
   curl_off_t bytes_sent = 0;
   curl_off_t bytes_received = 0;
+  // Redirects are followed here, one leg at a time, rather than by libcurl,
+  // which drops the body of a redirect it set out to follow, also when it
+  // then refuses to go from https to plain http.
   bool follows_redirects = true;
+  int redirects_followed = 0;
+  std::optional<std::string> first_location;  // of the response being read
+  std::optional<RedirectTarget> next_leg;
+  std::optional<TransferCause> refused_redirect;  // too many, or to another scheme
+  UrlOrigin first_origin;
+  std::string user;  // server credentials, for the first origin only
+  std::string password;
+  bool has_body = false;
   std::optional<std::size_t> max_body_size;
   std::optional<Clock::time_point> deadline;
   std::optional<HttpFailure> limit_failure;
@@ -74,6 +104,7 @@ struct CurlExchange::State {
     if (multi) curl_multi_cleanup(multi);
     if (easy) curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
+    curl_slist_free_all(headers_elsewhere);
   }
 
   template <typename Value>
@@ -90,10 +121,14 @@ struct CurlExchange::State {
     const std::string_view line(data, size * count);
     try {
       state.response.add_header_line(line);
+      if (line.starts_with("HTTP/")) state.first_location.reset();
+      if (!state.first_location) state.first_location = location_value(line);
     } catch (const std::bad_alloc&) {
       return 0;
     }
-    if ((line == "\r\n" || line == "\n") && state.announces_body_over_limit()) {
+    const bool headers_end = line == "\r\n" || line == "\n";
+    if (headers_end && state.ends_leg_for_redirect()) return 0;  // its body is of no use
+    if (headers_end && state.announces_body_over_limit()) {
       state.limit_failure = HttpFailure::body_too_large;
       return 0;  // before a byte of the body is read
     }
@@ -107,16 +142,71 @@ struct CurlExchange::State {
   }
 
   // At the end of a header block: a body that will be kept announced larger
-  // than allowed. Interim replies have none; libcurl skips the body of a
-  // redirect it follows, and any other is counted as it arrives.
+  // than allowed. Interim replies have none, and any other is counted as it
+  // arrives.
   bool announces_body_over_limit() const {
     if (!max_body_size || verb == "HEAD") return false;
     curl_off_t announced = -1;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     if (announced < 0 || static_cast<std::uint64_t>(announced) <= *max_body_size) return false;
+    return response_code() >= 200;
+  }
+
+  std::string effective_url() const {
+    const char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    return url ? url : "";
+  }
+
+  // At the end of a response's headers: whether the leg ends here because
+  // its redirect is followed, or refused as a failure. A redirect from https
+  // to plain http is not followed and does not end the leg: its reply, body
+  // included, is the response, and no connection is made to its target.
+  bool ends_leg_for_redirect() {
     const long code = response_code();
-    const bool may_be_followed = follows_redirects && code >= 300 && code < 400;
-    return code >= 200 && !may_be_followed;
+    if (!follows_redirects || code < 300 || code > 399 || !first_location) return false;
+    const std::string from = effective_url();
+    auto target = resolve_redirect(from, *first_location);
+    if (!target) return false;
+    const std::string& scheme = target->origin.scheme;
+    if (scheme != "http" && scheme != "https") {
+      refused_redirect = TransferCause::redirect_scheme;
+      return true;
+    }
+    if (scheme == "http" && text::starts_with_ignoring_ascii_case(from, "https:")) return false;
+    if (redirects_followed == max_redirects) {
+      refused_redirect = TransferCause::too_many_redirects;
+      return true;
+    }
+    next_leg = std::move(target);
+    return true;
+  }
+
+  // As libcurl does when it follows: after 301, 302 or 303 a request with a
+  // body goes on as a GET without it; a verb set by name is kept.
+  bool set_method_after(long code) {
+    if (!has_body || (code != 301 && code != 302 && code != 303)) return true;
+    has_body = false;
+    return set(CURLOPT_HTTPGET, 1L) && (verb != "HEAD" || set(CURLOPT_NOBODY, 1L));
+  }
+
+  // Server credentials and the caller's Authorization and Cookie lines go to
+  // the first origin only.
+  bool set_credentials_for(const UrlOrigin& origin) {
+    const bool first = origin == first_origin;
+    const bool credentials_ok =
+        user.empty() ||
+        (first ? set(CURLOPT_USERNAME, user.c_str()) && set(CURLOPT_PASSWORD, password.c_str())
+               : set(CURLOPT_USERNAME, nullptr) && set(CURLOPT_PASSWORD, nullptr));
+    return credentials_ok && set(CURLOPT_HTTPHEADER, first ? headers : headers_elsewhere);
+  }
+
+  bool start_next_leg() {
+    const RedirectTarget target = *std::exchange(next_leg, std::nullopt);
+    ++redirects_followed;
+    curl_multi_remove_handle(multi, easy);
+    return set(CURLOPT_URL, target.url.c_str()) && set_method_after(response_code()) &&
+           set_credentials_for(target.origin) && curl_multi_add_handle(multi, easy) == CURLM_OK;
   }
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -135,38 +225,14 @@ struct CurlExchange::State {
     }
   }
 
-  // The URL of the request about to be made (a followed redirect's target
-  // once libcurl has taken it up).
-  bool current_url_is_plain_http() const {
-    const char* url = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
-    return url && text::starts_with_ignoring_ascii_case(url, "http://");
-  }
-
-  // Before a new connection of the transfer is opened: never one for a
-  // redirect from https back to plain http.
-  static curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address) {
-    auto& state = *static_cast<State*>(user);
-    if (state.secure_leg_seen && state.current_url_is_plain_http()) {
-      state.refused_redirect = true;
-      return CURL_SOCKET_BAD;
-    }
+  // Sockets not inherited by programs the process starts.
+  static curl_socket_t on_open_socket(void*, curlsocktype, curl_sockaddr* address) {
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
   }
 
-  // Called for every request of the transfer, redirects included, once its
-  // connection stands and before anything is sent. A reused connection opens
-  // no socket, so the downgrade is refused here too.
+  // Called for every leg, once its connection stands and before anything is sent.
   static int on_request_ready(void* user, char*, char*, int, int) {
     auto& state = *static_cast<State*>(user);
-    const char* scheme = nullptr;
-    curl_easy_getinfo(state.easy, CURLINFO_SCHEME, &scheme);
-    const bool secure = scheme && text::equal_ignoring_ascii_case(scheme, "https");
-    if (state.secure_leg_seen && !secure) {
-      state.refused_redirect = true;
-      return CURL_PREREQFUNC_ABORT;
-    }
-    state.secure_leg_seen = state.secure_leg_seen || secure;
     state.request_started = true;
     state.responses_before_leg = state.response.completed_responses();
     state.header_deadline = state.last_progress = Clock::now();
@@ -217,7 +283,12 @@ struct CurlExchange::State {
       if (timed_out()) return CURLE_OPERATION_TIMEDOUT;
       int running = 0;
       if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
-      if (running == 0) return finished_result();
+      if (running == 0) {
+        const CURLcode result = finished_result();
+        if (!next_leg) return result;
+        if (!start_next_leg()) return CURLE_OUT_OF_MEMORY;
+        continue;
+      }
       curl_multi_poll(multi, nullptr, 0, poll_interval_ms, nullptr);
       pump_thread_events();
     }
@@ -228,6 +299,7 @@ struct CurlExchange::State {
   TransferCause failure_cause(CURLcode result) const {
     if (limit_failure == HttpFailure::body_too_large) return TransferCause::none;
     if (limit_failure == HttpFailure::deadline_passed) return TransferCause::timed_out;
+    if (refused_redirect) return *refused_redirect;
     CurlOutcome outcome{result, 0, 0, via_proxy, 0, response_code()};
     curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &outcome.verify_result);
     curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &outcome.os_errno);
@@ -239,18 +311,12 @@ struct CurlExchange::State {
   // final response's headers, or reading its body.
   std::optional<HttpFailure> classify(CURLcode result) {
     if (limit_failure) return limit_failure;
-    long redirects = 0;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
-    const bool final_headers_read = response.completed_responses() > redirects;
+    if (refused_redirect) return HttpFailure::no_response;
+    const bool final_headers_read = response.completed_responses() > redirects_followed;
     if (result == CURLE_OK && final_headers_read) return std::nullopt;
-    // The redirect from https to plain http is not followed: its reply is the response.
-    if (refused_redirect ||
-        (result == CURLE_UNSUPPORTED_PROTOCOL && secure_leg_seen && current_url_is_plain_http()))
-      return std::nullopt;
-    if (result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL)
-      return HttpFailure::no_response;
     if (final_headers_read) return HttpFailure::read;
-    if (redirects > 0 || (request_started && result != CURLE_SEND_ERROR)) return HttpFailure::no_response;
+    if (redirects_followed > 0 || (request_started && result != CURLE_SEND_ERROR))
+      return HttpFailure::no_response;
     return HttpFailure::send;
   }
 };
@@ -295,11 +361,9 @@ bool CurlExchange::set_timeout(std::int64_t milliseconds) {
 }
 
 bool CurlExchange::connect(const std::string& transfer_url) {
-  // From an https start, libcurl refuses a plain http redirect target before
-  // any lookup or connection.
-  const bool secure = transfer_url.starts_with("https:");
-  return state_->set(CURLOPT_URL, transfer_url.c_str()) &&
-         state_->set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  // Left empty when unreadable, no redirect target is the first origin.
+  if (const auto origin = url_origin(transfer_url)) state_->first_origin = *origin;
+  return state_->set(CURLOPT_URL, transfer_url.c_str());
 }
 
 bool CurlExchange::open_request(HttpMethod method) {
@@ -312,6 +376,8 @@ bool CurlExchange::open_request(HttpMethod method) {
 
 bool CurlExchange::set_server_credentials(const std::string& user, const std::string& password) {
   auto& s = *state_;
+  s.user = user;
+  s.password = password;
   return s.set(CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_BASIC)) &&
          s.set(CURLOPT_USERNAME, user.c_str()) && s.set(CURLOPT_PASSWORD, password.c_str());
 }
@@ -329,8 +395,7 @@ bool CurlExchange::set_cookie_engine(bool on) {
 
 bool CurlExchange::set_redirects(bool follow) {
   state_->follows_redirects = follow;
-  return state_->set(CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L) &&
-         state_->set(CURLOPT_MAXREDIRS, max_redirects);
+  return state_->set(CURLOPT_FOLLOWLOCATION, 0L);
 }
 
 void CurlExchange::limit_reply(std::optional<std::size_t> max_body_size,
@@ -341,10 +406,13 @@ void CurlExchange::limit_reply(std::optional<std::size_t> max_body_size,
 
 bool CurlExchange::add_headers(std::string_view block) {
   auto& s = *state_;
-  auto append = [&s](const std::string& entry) {
-    curl_slist* grown = curl_slist_append(s.headers, entry.c_str());
-    if (grown) s.headers = grown;
+  auto append_to = [](curl_slist*& list, const std::string& entry) {
+    curl_slist* grown = curl_slist_append(list, entry.c_str());
+    if (grown) list = grown;
     return grown != nullptr;
+  };
+  auto append = [&](const std::string& entry, bool first_host_only = false) {
+    return append_to(s.headers, entry) && (first_host_only || append_to(s.headers_elsewhere, entry));
   };
   std::size_t start = 0;
   while (start <= block.size()) {
@@ -354,8 +422,8 @@ bool CurlExchange::add_headers(std::string_view block) {
     if (line.empty()) continue;  // a blank line carries no header
     if (!is_sendable_header_line(line)) return false;
     // libcurl drops "Name:" with a blank value; "Name;" is its way to send it empty.
-    if (!append(has_blank_value(line) ? std::string(line.substr(0, line.find(':'))) + ";"
-                                      : std::string(line)))
+    if (!append(has_blank_value(line) ? std::string(line.substr(0, line.find(':'))) + ";" : std::string(line),
+                is_first_host_only(line)))
       return false;
   }
   for (const char* entry : suppressed_library_headers)
@@ -370,6 +438,7 @@ std::optional<HttpFailure> CurlExchange::send_and_receive(std::string_view body)
     if (!s.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ||
         !s.set(CURLOPT_POSTFIELDS, body.empty() ? "" : body.data()))
       return HttpFailure::send;
+    s.has_body = true;
     if (s.verb == "GET" && !s.set(CURLOPT_CUSTOMREQUEST, "GET")) return HttpFailure::send;
   }
   if (curl_multi_add_handle(s.multi, s.easy) != CURLM_OK) return HttpFailure::send;

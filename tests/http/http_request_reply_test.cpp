@@ -127,6 +127,33 @@ TEST(Reply, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
   EXPECT_NE(requests[1].headers.find("hop=1"), std::string::npos);
 }
 
+// As browsers do: 301, 302 and 303 turn a POST into a GET without its body; 307 and 308 keep both.
+TEST(Reply, ARedirectedPostGoesOnAsTheRedirectsStatusAsks) {
+  LoopbackServer server([](const RecordedRequest& request) {
+    if (request.target == "/final") return ScriptedReply{http_reply(200, "OK", "arrived")};
+    const std::string status = request.target.substr(1);
+    return ScriptedReply{http_reply(std::stoi(status), "Moved", "", "Location: /final\r\n")};
+  });
+  struct Case {
+    int status;
+    const char* method;
+    const char* body;
+  };
+  for (const Case& c : {Case{301, "GET", ""}, Case{302, "GET", ""}, Case{303, "GET", ""},
+                        Case{307, "POST", "b=1"}, Case{308, "POST", "b=1"}}) {
+    SCOPED_TRACE(c.status);
+    HttpRequestOptions options = get(server.base_url() + "/" + std::to_string(c.status), 2);
+    options.method = HttpMethod::post;
+    options.body_text = "b=1";
+    const auto before = server.requests().size();
+    EXPECT_EQ(exchange(options).result, "arrived");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_EQ(requests.back().method, c.method);
+    EXPECT_EQ(requests.back().body, c.body);
+  }
+}
+
 TEST(Reply, WithoutCookiesNoCookieTravelsOnARedirect) {
   LoopbackServer server(redirect_setting_a_cookie());
   const Exchange e = exchange(get(server.base_url() + "/start", 2));

@@ -79,8 +79,8 @@ struct CountingListener {
   std::string base_url() const { return "http://127.0.0.1:" + std::to_string(listener.port()); }
 };
 
-// A redirect from https to plain http is not followed: its reply is the
-// response, and no connection is made to the target.
+// A redirect from https to plain http is not followed: its reply, body
+// included, is the response, and no connection is made to the target.
 TEST(Tls, ARedirectFromHttpsBackToHttpIsHandedBackUnfollowed) {
   TlsIdentity identity;
   TrustedCertificate trusted(identity);
@@ -105,7 +105,8 @@ TEST(Tls, ARedirectFromHttpsBackToHttpIsHandedBackUnfollowed) {
     EXPECT_EQ(e.response.message, "302 Found");
     EXPECT_EQ(e.response.location, plain.base_url() + "/there");
     EXPECT_EQ(e.response.raw_headers, moved);
-    EXPECT_EQ(e.result, "");  // libcurl skips the body of a redirect it set out to follow
+    EXPECT_EQ(e.result, "moved");
+    EXPECT_EQ(e.response.body_bytes, "moved");
   }
   EXPECT_EQ(plain.connections, 0);
 }

@@ -1,0 +1,56 @@
+#include "http/redirect_target.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "text/case.h"
+
+namespace quorvel::http {
+namespace {
+
+struct UrlHandleDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(text::lower_ascii(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned int flags = 0) {
+  char* value = nullptr;
+  if (curl_url_get(url, which, &value, flags) != CURLUE_OK) return std::nullopt;
+  std::string copy(value);
+  curl_free(value);
+  return copy;
+}
+
+}  // namespace
+
+std::optional<RedirectTarget> resolve_redirect(const std::string& from, std::string_view location) {
+  const UrlHandle url(curl_url());
+  const std::string reference(location);
+  // The flags libcurl uses for a redirect it follows; any scheme, so that a
+  // redirect elsewhere can be named and refused.
+  constexpr unsigned int flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, from.c_str(), flags) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), flags) != CURLUE_OK)
+    return std::nullopt;
+  auto whole = part(url.get(), CURLUPART_URL);
+  auto scheme = part(url.get(), CURLUPART_SCHEME);
+  if (!whole || !scheme) return std::nullopt;
+  return RedirectTarget{
+      std::move(*whole),
+      {lower_case(std::move(*scheme)), lower_case(part(url.get(), CURLUPART_HOST).value_or("")),
+       part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("")}};
+}
+
+std::optional<UrlOrigin> url_origin(const std::string& url) {
+  auto target = resolve_redirect(url, url);
+  if (!target) return std::nullopt;
+  return std::move(target->origin);
+}
+
+}  // namespace quorvel::http
