@@ -36,6 +36,7 @@ ScriptedReply reply_for(const std::string& target) {
   if (target == "/nested") return testing::ok_reply(R"({"data":{"url":"http://127.0.0.1/s/deep"}})");
   if (target == "/empty") return testing::ok_reply("");
   if (target == "/raw") return testing::ok_reply("ERROR");
+  if (target == "/cut") return {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"sho"};
   if (target == "/huge") return {testing::http_reply(502, "Bad Gateway", huge_body)};
   return {testing::http_reply(404, "Not Found", "<html><b>no such page</b></html>")};
 }
@@ -89,7 +90,7 @@ TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
        "",
        "711 发送请求失败!",
        "711",
-       {"请求失败：711 发送请求失败!", "测试"},
+       {"请求失败：711 发送请求失败!", "原因：连接被拒绝", "测试"},
        false},
       {"status outside 2xx",
        "/missing",
@@ -107,6 +108,13 @@ TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
         "{&quot;data&quot;:{&quot;url&quot;:&quot;http://127.0.0.1/s/deep&quot;}}"},
        false},
       {"empty reply", "/empty", "", "服务的回复是空的", "空回复", {"服务的回复是空的"}, false},
+      {"reply cut short",
+       "/cut",
+       "{\"sho",
+       "回复不完整",
+       "回复不完整",
+       {"只收到 5 字节，回复声明的长度是 40 字节", "原因：服务器提前关闭了连接", "{&quot;sho"},
+       false},
       {"reply without keys", "/raw", "ERROR", "", "", {"测试 · 用时 "}, false},
       {"huge error page",
        "/huge",

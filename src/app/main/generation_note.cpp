@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "app/main/transfer_cause_text.h"
 #include "app/qt_text.h"
 
 namespace quorvel::app {
@@ -45,15 +46,44 @@ QString key_name(std::string_view key) {
   return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
 
+QStringList cause_lines(http::TransferCause cause) {
+  const QString words = transfer_cause_text(cause);
+  if (words.isEmpty()) return {};
+  return {QString::fromUtf8("原因：%1").arg(words)};
+}
+
+QString received_bytes(const http::IncompleteBody& incomplete) {
+  if (incomplete.announced)
+    return QString::fromUtf8("只收到 %1 字节，回复声明的长度是 %2 字节")
+        .arg(incomplete.received)
+        .arg(*incomplete.announced);
+  return QString::fromUtf8("只收到 %1 字节，回复没有声明长度").arg(incomplete.received);
+}
+
+GenerationNote failed_request(const core::Generation& generation, const QString& took_line) {
+  const QString message = to_qstring(generation.message);
+  const QStringList lines = QStringList{QString::fromUtf8("请求失败：%1").arg(message)}
+                            << cause_lines(generation.cause) << took_line;
+  return {message, tooltip(lines), QString::number(generation.failure_code)};
+}
+
+// The box keeps the part that came, so the carriers say that it is only a part.
+GenerationNote broken_off_reply(const core::Generation& generation, const QString& took_line) {
+  const QString headline = QString::fromUtf8("回复不完整");
+  const QStringList lines = QStringList{headline, received_bytes(*generation.incomplete_body)}
+                            << cause_lines(generation.cause) << took_line
+                            << QString::fromUtf8("收到的部分：");
+  return {headline, tooltip(lines, reply_excerpt(generation.reply)), headline};
+}
+
 }  // namespace
 
 GenerationNote describe_generation(const core::Generation& generation, const QString& service,
                                    std::chrono::milliseconds took) {
   const QString message = to_qstring(generation.message);
   const QString took_line = timing(service, took);
-  if (generation.failure_code != 0)
-    return {message, tooltip({QString::fromUtf8("请求失败：%1").arg(message), took_line}),
-            QString::number(generation.failure_code)};
+  if (generation.failure_code != 0) return failed_request(generation, took_line);
+  if (generation.incomplete_body) return broken_off_reply(generation, took_line);
 
   const QString reply_line = QString::fromUtf8("服务的回复：");
   if (generation.status_code != 0 && !status_is_success(generation.status_code)) {
