@@ -1,5 +1,5 @@
 // Shows the result box's extras in the real window against services on
-// 127.0.0.1: a failed generation with its reason, a 404 with its tooltip, the
+// 127.0.0.1: a failed generation with its reason, a reply cut short, a 404 with its tooltip, the
 // context menu and the QR code window; saves a picture of each to /tmp and
 // quits. For a look under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x800x24" ./quorvel_result_box_demo
@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
   LoopbackServer service([](const RecordedRequest& request) {
     if (request.target == "/nested")
       return quorvel::testing::ok_reply(R"({"code":0,"data":{"url":"https://127.0.0.1/s/deep"}})");
+    if (request.target == "/cut")
+      return quorvel::testing::ScriptedReply{
+          "HTTP/1.1 200 OK\r\nContent-Length: 48\r\n\r\n{\"code\":0,\"sho"};
     if (request.target == "/ok")
       return quorvel::testing::ok_reply(R"({"code":0,"shortUrl":"https://127.0.0.1/s/Xk3d"})");
     return quorvel::testing::ScriptedReply{quorvel::testing::http_reply(
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
       {"失踪的接口", "POST", "url=$Url$", api + "/gone"},
       {"百度短网址", "POST", "url=$Url$", api + "/ok"},
       {"换了格式", "POST", "url=$Url$", api + "/nested"},
+      {"回复中断", "POST", "url=$Url$", api + "/cut"},
   });
 
   quorvel::app::MainWindow window(catalogue.base_address());
@@ -82,25 +86,26 @@ int main(int argc, char** argv) {
   picture_failure(2000, 0, "/tmp/handy_refused.png");
   picture_failure(3500, 1, "/tmp/handy_404.png");
   picture_failure(5000, 3, "/tmp/handy_no_link.png");
-  QTimer::singleShot(6500, [&] {
+  picture_failure(6500, 4, "/tmp/handy_cut_short.png");
+  QTimer::singleShot(8000, [&] {
     QToolTip::hideText();
     generate_with_row(2);
     const QPoint at(30, 30);
     QApplication::postEvent(box, new QContextMenuEvent(QContextMenuEvent::Mouse, at, box->mapToGlobal(at)));
   });
-  QTimer::singleShot(7500, [&] {
+  QTimer::singleShot(9000, [&] {
     save_area(around(window, 120), "/tmp/handy_menu.png");
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
   });
-  QTimer::singleShot(8000, [&] { box->findChild<quorvel::app::ResultBoxActions*>()->show_qr_code(); });
-  QTimer::singleShot(9000, [&] {
+  QTimer::singleShot(9500, [&] { box->findChild<quorvel::app::ResultBoxActions*>()->show_qr_code(); });
+  QTimer::singleShot(10500, [&] {
     for (auto* qr : window.findChildren<quorvel::app::QrWindow*>()) {
       save_area(qr->frameGeometry(), "/tmp/handy_qr_window.png");
       qr->save_picture(QStringLiteral("/tmp/handy_qr_saved.png"));
       qr->resize(520, 560);
     }
   });
-  QTimer::singleShot(10000, [&] {
+  QTimer::singleShot(11500, [&] {
     for (auto* qr : window.findChildren<quorvel::app::QrWindow*>()) {
       save_area(qr->frameGeometry(), "/tmp/handy_qr_large.png");
       qr->close();
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
     const QString too_long = QStringLiteral("https://127.0.0.1/") + QString(3000, QLatin1Char('a'));
     (new quorvel::app::QrWindow(too_long, &window))->show();
   });
-  QTimer::singleShot(11000, [&] {
+  QTimer::singleShot(12500, [&] {
     for (auto* qr : window.findChildren<quorvel::app::QrWindow*>())
       save_area(qr->frameGeometry(), "/tmp/handy_qr_too_long.png");
     QApplication::quit();

@@ -112,7 +112,7 @@ TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
        "/cut",
        "{\"sho",
        "回复不完整",
-       "回复不完整",
+       "不完整",
        {"只收到 5 字节，回复声明的长度是 40 字节", "原因：服务器提前关闭了连接", "{&quot;sho"},
        false},
       {"reply without keys", "/raw", "ERROR", "", "", {"测试 · 用时 "}, false},

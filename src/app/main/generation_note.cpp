@@ -73,7 +73,8 @@ GenerationNote broken_off_reply(const core::Generation& generation, const QStrin
   const QStringList lines = QStringList{headline, received_bytes(*generation.incomplete_body)}
                             << cause_lines(generation.cause) << took_line
                             << QString::fromUtf8("收到的部分：");
-  return {headline, tooltip(lines, reply_excerpt(generation.reply)), headline};
+  // The mark has room for three characters, as 无短链 and 空回复.
+  return {headline, tooltip(lines, reply_excerpt(generation.reply)), QString::fromUtf8("不完整")};
 }
 
 }  // namespace
