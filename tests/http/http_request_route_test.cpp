@@ -58,6 +58,18 @@ TEST(Tls, ARefusedCertificateFailsWith711AndSaysWhy) {
   }
 }
 
+TEST(Tls, AServerThatDoesNotSpeakTlsFailsWith711AsAHandshakeFailure) {
+  // Answers whatever comes with plain text at once, as a plain HTTP server does to a TLS hello.
+  LoopbackListener plain([](int fd, const std::atomic<bool>&) {
+    constexpr std::string_view refusal = "HTTP/1.1 400 Bad Request\r\n\r\n";
+    [[maybe_unused]] const auto sent = write(fd, refusal.data(), refusal.size());
+    close(fd);
+  });
+  const Exchange e = exchange(get("https://127.0.0.1:" + std::to_string(plain.port()) + "/", 2));
+  EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
+  EXPECT_EQ(e.response.cause, TransferCause::tls_handshake_failed);
+}
+
 TEST(Tls, ATrustedCertificateWorks) {
   TlsIdentity identity;
   TrustedCertificate trusted(identity);
