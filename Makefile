@@ -1,10 +1,12 @@
 # make run: install what is missing, build, start Quorvel.
 # make test: install what is missing, build, run every test.
+# make check: run every test of an already built tree (CTEST_FLAGS=-j2 runs two at once).
 # make package: build the Debian package quorvel_<version>_<arch>.deb in the build folder.
 BUILD ?= build
 CMAKE_FLAGS ?=
+CTEST_FLAGS ?=
 
-.PHONY: run test build deps configure clean package
+.PHONY: run test check build deps configure clean package
 
 deps:
 	./scripts/install-deps
@@ -19,7 +21,10 @@ run: build
 	./$(BUILD)/src/app/quorvel
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure
+	$(MAKE) --no-print-directory check
+
+check:
+	cd $(BUILD) && ctest --output-on-failure $(CTEST_FLAGS)
 
 package: build
 	cd $(BUILD) && cpack
