@@ -5,6 +5,7 @@
 #include <span>
 
 #include "app/main/main_window.h"
+#include "app/qt_translations.h"
 #include "app/run_until_closed.h"
 #include "app/ui_event_pump.h"
 #include "app/window_command_line.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   int qt_argc = argc > 0 ? 1 : 0;
   QApplication application(qt_argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(quorvel::app::desktop_id));
+  // Without it Qt's own texts stay English; the window works all the same.
+  quorvel::app::install_qt_translations();
   quorvel::app::keep_ui_thread_responsive();
   // Never destroyed: the process ends under it.
   auto* window = new quorvel::app::MainWindow(*choice.sources);

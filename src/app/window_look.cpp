@@ -22,6 +22,11 @@ QFont fourteen_pixel_font() {
   return font;
 }
 
+void name_for_screen_readers(QWidget& control, const char* name, const char* description) {
+  control.setAccessibleName(QString::fromUtf8(name));
+  control.setAccessibleDescription(QString::fromUtf8(description));
+}
+
 QLabel* add_label(QWidget& parent, const char* name, QRect geometry, const QString& text) {
   auto* label = place(new QLabel(text, &parent), name, geometry);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

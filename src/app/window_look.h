@@ -29,6 +29,10 @@ Control* place(Control* control, const char* name, QRect geometry) {
   return control;
 }
 
+// What a screen reader says of a control: its name and, where the name alone
+// leaves it unclear, what it is for. Both in UTF-8.
+void name_for_screen_readers(QWidget& control, const char* name, const char* description = "");
+
 // A named plain-text caption, never read as markup.
 QLabel* add_label(QWidget& parent, const char* name, QRect geometry, const QString& text);
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/main_window_fixture.h"
 #include "app/scripted_replies.h"
@@ -144,6 +145,32 @@ TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
     EXPECT_LT(tooltip.size(), 2000);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied ? QString::fromUtf8(c.shown) : untouched);
   }
+}
+
+// A screen reader reads descriptions, not tooltips; the keyboard reaches the
+// box (which Tab passes by) and its tooltip through Ctrl+Shift+L.
+TEST_F(GenerationOutcomeTest, FailureIsToldToScreenReadersAndReachedFromTheKeyboard) {
+  show_active();
+  const auto* mark = control<QLabel>("outcome_mark");
+  generate_with("POST", service.base_url() + "/ok");
+  EXPECT_EQ(mark->accessibleName(), QString::fromUtf8("生成失败"));
+  EXPECT_TRUE(box()->accessibleDescription().contains(QString::fromUtf8("用时")));
+
+  generate_with("POST", refused_address());
+  EXPECT_EQ(mark->accessibleName(), QString::fromUtf8("生成失败：711"));
+  for (const QString& said : {mark->accessibleDescription(), box()->accessibleDescription()}) {
+    EXPECT_TRUE(said.contains(QString::fromUtf8("请求失败：711 发送请求失败!"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1Char('<'))) << said.toStdString();
+  }
+
+  control<QLineEdit>("编辑框1")->setFocus();
+  QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), box());
+  EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("发送请求失败")));
+  // QTest leaves Ctrl+Shift as the application's modifiers, which would make
+  // the next test's row selection a toggle.
+  QTest::keyClick(box(), Qt::Key_End);
+  QToolTip::hideText();
 }
 
 TEST_F(GenerationOutcomeTest, GenerationThatSendsNothingLeavesBoxAndNoteAlone) {

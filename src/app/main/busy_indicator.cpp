@@ -1,5 +1,7 @@
 #include "app/main/busy_indicator.h"
 
+#include "app/window_look.h"
+
 namespace quorvel::app {
 
 BusyIndicator::BusyIndicator(QWidget& window, QWidget& area, QRect place)
@@ -10,6 +12,7 @@ BusyIndicator::BusyIndicator(QWidget& window, QWidget& area, QRect place)
   setTextVisible(false);
   setFocusPolicy(Qt::NoFocus);
   setToolTip(QString::fromUtf8("正在等待短链服务的回复"));
+  name_for_screen_readers(*this, "正在生成短链", "正在等待短链服务的回复");
   hide();
 }
 

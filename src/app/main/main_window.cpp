@@ -126,7 +126,9 @@ catalogue::WindowControls& MainWindow::controls() { return *controls_; }
 void MainWindow::set_copy_on_success(bool on) { result_box_actions_->set_copy_on_success(on); }
 
 void MainWindow::build_menu() {
+  name_for_screen_readers(*menuBar(), "菜单栏");
   QMenu* menu = menuBar()->addMenu(QString::fromUtf8("赞 赏 码"));
+  name_for_screen_readers(*menu, "赞 赏 码");
   menu->addAction(QString::fromUtf8("打赏不犹豫"), this, [] { show_tip_window(); });
 }
 
@@ -134,25 +136,33 @@ void MainWindow::build_controls(QWidget& area) {
   add_label(area, "透明标签2", QRect(14, 6, 80, 32), QString::fromUtf8("长长长链："));
   auto* long_address =
       place(new QLineEdit(QStringLiteral("http://www.baidu.com"), &area), "编辑框1", QRect(11, 35, 245, 62));
+  name_for_screen_readers(*long_address, "长网址", "要缩短的网址");
   add_label(area, "透明标签1", QRect(14, 100, 80, 32), QString::fromUtf8("短短短链："));
 
   auto* short_link = place(new QLineEdit(&area), "编辑框2", QRect(11, 128, 245, 62));
   short_link->setReadOnly(true);
   short_link->setFocusPolicy(Qt::ClickFocus);  // selectable and copyable, but no Tab stop
   short_link->installEventFilter(this);
+  name_for_screen_readers(*short_link, "短链", "生成的短链，只读；双击在浏览器中打开");
   result_box_ = short_link;
   // Left of the button, where nothing else sits.
   auto* outcome_mark = place(new QLabel(&area), "outcome_mark", QRect(11, 201, 47, 39));
+  name_for_screen_readers(*outcome_mark, "生成失败");
   result_box_actions_ = new ResultBoxActions(*short_link, *this, *outcome_mark);
 
   auto* generate =
       place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));
+  name_for_screen_readers(*generate, "生成短链",
+                          "用选中的短链服务缩短长网址；结果在短链框中，Ctrl+Shift+L 转到短链框");
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
   connect(generate, &QPushButton::clicked, this,
           [this, busy] { run_generation(*controls_, *busy, result_box_actions_, proxy_); });
 
   QTableWidget* list = add_interface_list(area);
-  add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString());
+  name_for_screen_readers(*list, "短链服务", "每行一个短链服务；选中一行，再按“生成短链”");
+  // Named by its purpose while empty; the loader's writes name it by their whole text.
+  name_for_screen_readers(*add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString()), "接口数量",
+                          "已载入的短链服务数量");
   add_label(area, "标签3", QRect(102, 248, 466, 24),
             QString::fromUtf8("仅用于学习和交流，切勿违法使用，后果自行承担，严谨倒卖，永久免费 by:ZR407"));
 

@@ -30,6 +30,12 @@ QTableWidgetItem* cell_item(QTableWidget& list, int row, int column) {
   return item;
 }
 
+// What a screen reader says of a written label: the whole text, which the
+// label may show cut short, or what the label is for while it is empty.
+void name_after_text(QLabel& label, const QString& whole) {
+  label.setAccessibleName(whole.isEmpty() ? label.accessibleDescription() : whole);
+}
+
 bool is_cell(const QTableWidget& list, int row, int column) {
   return row >= 0 && row < list.rowCount() && column >= 0 && column < list.columnCount();
 }
@@ -78,6 +84,7 @@ void QtWindowControls::write_text(std::string_view control, std::string_view tex
       edit->home(false);  // a written text shows its start, as the platform's edit box does
     } else if (auto* label = window.findChild<QLabel*>(qt_name(control))) {
       label->setText(to_qstring(text));
+      name_after_text(*label, label->text());
     }
   });
 }
@@ -156,6 +163,7 @@ void QtWindowControls::show_load_status(std::string_view text) {
         label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width());
     label->setText(shown);
     label->setToolTip(shown == whole ? QString() : whole);
+    name_after_text(*label, whole);
   });
 }
 

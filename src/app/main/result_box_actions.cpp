@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include "app/main/generation_note.h"
 #include "app/qr/qr_window.h"
@@ -24,15 +26,18 @@ ResultBoxActions::ResultBoxActions(QLineEdit& box, QWidget& window, QLabel& mark
       window_(window),
       mark_(mark),
       copy_(new QAction(QString::fromUtf8("复制短链"), this)),
-      qr_code_(new QAction(QString::fromUtf8("二维码"), this)) {
+      qr_code_(new QAction(QString::fromUtf8("二维码"), this)),
+      go_to_box_(new QAction(QString::fromUtf8("转到短链框"), this)) {
   copy_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   qr_code_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
-  for (QAction* action : {copy_, qr_code_}) {
+  go_to_box_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  for (QAction* action : {copy_, qr_code_, go_to_box_}) {
     action->setShortcutContext(Qt::WindowShortcut);
     window.addAction(action);
   }
   connect(copy_, &QAction::triggered, this, &ResultBoxActions::copy_link);
   connect(qr_code_, &QAction::triggered, this, &ResultBoxActions::show_qr_code);
+  connect(go_to_box_, &QAction::triggered, this, &ResultBoxActions::go_to_box);
   connect(&box, &QLineEdit::textChanged, this, &ResultBoxActions::follow_box_text);
   follow_box_text();
   box.installEventFilter(this);
@@ -69,6 +74,13 @@ QrWindow* ResultBoxActions::show_qr_code() {
   return window;
 }
 
+void ResultBoxActions::go_to_box() {
+  box_.setFocus(Qt::ShortcutFocusReason);
+  box_.selectAll();
+  if (!box_.toolTip().isEmpty())
+    QToolTip::showText(box_.mapToGlobal(QPoint(0, box_.height())), box_.toolTip(), &box_);
+}
+
 void ResultBoxActions::show_outcome(const core::Generation& generation, const QString& service,
                                     std::chrono::milliseconds took) {
   if (!generation.sent) return;
@@ -78,6 +90,12 @@ void ResultBoxActions::show_outcome(const core::Generation& generation, const QS
   mark_.setText(note.mark);
   mark_.setToolTip(note.tooltip);
   mark_.setVisible(!note.mark.isEmpty());
+  // A screen reader reads descriptions, not tooltips, and no markup.
+  const QString said = QTextDocumentFragment::fromHtml(note.tooltip).toPlainText();
+  box_.setAccessibleDescription(said);
+  mark_.setAccessibleName(
+      QString::fromUtf8(note.mark.isEmpty() ? "生成失败" : "生成失败：%1").arg(note.mark));
+  mark_.setAccessibleDescription(said);
   if (copy_on_success_ && generation.has_short_link()) copy_link();
 }
 

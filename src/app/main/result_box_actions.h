@@ -1,7 +1,8 @@
 // What the result box offers beyond a plain edit box: copying its link in one
 // step and showing the link as a QR code, from the box's context menu and from
 // shortcuts anywhere in the main window, both enabled only while the box holds
-// a web address; and, after each generation, why it ended as it did.
+// a web address; a shortcut to the box itself; and, after each generation, why
+// it ended as it did, for the eye and for screen readers.
 #pragma once
 
 #include <QObject>
@@ -36,6 +37,9 @@ class ResultBoxActions final : public QObject {
   void copy_link();
   // Opens a QR code window for the box's web address; null when there is none.
   QrWindow* show_qr_code();
+  // Puts the keyboard focus in the box, though Tab passes it by, and shows its
+  // tooltip there: the link and why the last generation ended as it did.
+  void go_to_box();
 
   // Off by default: the clipboard is touched only when the user asks.
   void set_copy_on_success(bool on) { copy_on_success_ = on; }
@@ -55,6 +59,7 @@ class ResultBoxActions final : public QObject {
   QLabel& mark_;
   QAction* copy_;
   QAction* qr_code_;
+  QAction* go_to_box_;
   bool copy_on_success_ = false;
 };
 

@@ -85,7 +85,10 @@ QrWindow::QrWindow(const QString& text, QWidget* parent) : QDialog(parent) {
 
   auto* layout = new QVBoxLayout(this);
   if (code_.failure == QrFailure::none) {
-    layout->addWidget(new QrPicture(code_.matrix, this), 1);
+    auto* picture = new QrPicture(code_.matrix, this);
+    picture->setAccessibleName(QString::fromUtf8("二维码图片"));
+    picture->setAccessibleDescription(QString::fromUtf8("这个二维码打开：%1").arg(text.left(2000)));
+    layout->addWidget(picture, 1);
   } else {
     auto* message = new QLabel(failure_message(code_.failure, utf8.size()), this);
     message->setObjectName(QStringLiteral("qr_message"));
@@ -101,11 +104,13 @@ QrWindow::QrWindow(const QString& text, QWidget* parent) : QDialog(parent) {
   link->setAlignment(Qt::AlignCenter);
   link->setText(fontMetrics().elidedText(text, Qt::ElideMiddle, 240));
   link->setToolTip(text.left(2000));
+  link->setAccessibleName(text.left(2000));  // the whole link, not the shortened one on screen
   layout->addWidget(link);
 
   auto* save = new QPushButton(QString::fromUtf8("保存图片"), this);
   save->setEnabled(code_.failure == QrFailure::none);
   save->setAutoDefault(false);
+  save->setAccessibleDescription(QString::fromUtf8("把二维码存为 PNG 图片"));
   connect(save, &QPushButton::clicked, this, &QrWindow::choose_file_and_save);
   layout->addWidget(save, 0, Qt::AlignHCenter);
 }

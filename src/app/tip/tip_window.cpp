@@ -27,6 +27,8 @@ TipWindow::TipWindow() : QWidget(nullptr, captioned_frame) {
   setWindowIcon(window_icon());
   // Qt puts the program's name in a caption left empty; a lone space keeps it blank.
   setWindowTitle(QStringLiteral(" "));
+  // Read aloud instead of the blank caption: what the menu item that opens it says.
+  name_for_screen_readers(*this, "打赏不犹豫");
   setFont(interface_font());
   resize(client_size);
 
@@ -43,8 +45,9 @@ TipWindow::TipWindow() : QWidget(nullptr, captioned_frame) {
   add_caption(*group, "透明标签3", QRect(155, 88, 56, 32), QStringLiteral("BY:ZR407"), fourteen);
 
   // The box reaches above the client area, so the top of its picture is cut off.
-  place(new PictureBox(QImage(QStringLiteral(":/quorvel/tip_picture.jpg")), this), "图片框2",
-        QRect(237, -9, 240, 248));
+  auto* picture = place(new PictureBox(QImage(QStringLiteral(":/quorvel/tip_picture.jpg")), this), "图片框2",
+                        QRect(237, -9, 240, 248));
+  name_for_screen_readers(*picture, "致谢图片", "一杯咖啡，写着“谢谢”");
 
   close_on_escape(*this);
 }
