@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/generation_reply.h"
+#include "core/own_request_filling.h"
 #include "http/http_messages.h"
 #include "http/http_request.h"
 #include "text/case.h"
@@ -66,10 +67,13 @@ EncodedAddress encode_address(std::string_view long_address, AddressForm form, s
   return {text::url_encode(gbk, false, false), lost_in_conversion(long_address, gbk)};
 }
 
-Generation generate(const RequestDescription& request, std::string_view long_address,
-                    const GenerationOptions& options) {
-  Generation generation;
-  const EncodedAddress address = encode_address(long_address, options.address_form, request.charset);
+namespace {
+
+// The catalogue's request: the data template filled with the address; nothing when the method is unknown.
+std::optional<http::HttpRequestOptions> catalogue_request(const RequestDescription& request,
+                                                          std::string_view long_address, AddressForm form,
+                                                          Generation& generation) {
+  const EncodedAddress address = encode_address(long_address, form, request.charset);
   generation.lost_characters = address.lost_characters;
   const text::Text filled =
       text::replace_pairs(request.data_template, std::nullopt, 0, false, url_placeholder, address.encoded);
@@ -82,8 +86,33 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   } else if (text::compare_text(request.method, "GET", true) == 0) {
     http_options.url = text::concat_text({request.api_path, filled});
   } else {
-    return generation;
+    return std::nullopt;
   }
+  return http_options;
+}
+
+bool is_get_or_post(std::string_view method) {
+  return text::compare_text(method, "POST", true) == 0 || text::compare_text(method, "GET", true) == 0;
+}
+
+}  // namespace
+
+Generation generate(const RequestDescription& request, std::string_view long_address,
+                    const GenerationOptions& options) {
+  Generation generation;
+  std::optional<http::HttpRequestOptions> prepared;
+  std::string key;
+  if (!request.own) {
+    prepared = catalogue_request(request, long_address, options.address_form, generation);
+  } else if (is_get_or_post(request.method)) {
+    OwnRequestFilling filling = fill_own_request(request, long_address, options.address_form);
+    generation.lost_characters = filling.lost_characters;
+    generation.key_failure = std::move(filling.failure);
+    if (generation.key_failure.empty()) prepared = std::move(filling.options);
+    key = std::move(filling.key);
+  }
+  if (!prepared) return generation;
+  http::HttpRequestOptions& http_options = *prepared;
   http_options.proxy = options.proxy;
   http_options.timeout_seconds = options.timeout_seconds;
   http_options.max_body_size = options.max_reply_size;
@@ -98,9 +127,11 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   generation.status_code = status_code_of(response.raw_headers.view());
   generation.incomplete_body = response.incomplete_body;
   generation.cause = response.cause;
-  ReplyReading reading = read_reply(generation.reply);
+  ReplyReading reading = read_reply(generation.reply, request.own ? request.own->reply_key.view() : "");
   generation.shown = std::move(reading.shown);
   generation.reply_key = reading.key;
+  for (text::Text* echoed : {&generation.reply, &generation.shown, &generation.message})
+    scrub_key(key, *echoed);
   return generation;
 }
 

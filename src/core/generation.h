@@ -4,8 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/own_request.h"
 #include "http/http_request.h"
 #include "text/text.h"
 
@@ -17,6 +19,7 @@ struct RequestDescription {
   text::Text data_template;  // "$Url$", in any letter case, marks where the encoded address goes
   text::Text api_path;
   text::Text charset;  // "UTF-8" in any letter case: the address is encoded from UTF-8; else from GBK
+  std::optional<OwnRequestParts> own = std::nullopt;  // set for a service of the user's own
 };
 
 // How the caller holds the long address.
@@ -31,18 +34,20 @@ struct GenerationOptions {
 
 // What one generation did.
 struct Generation {
-  bool sent = false;           // false: the method was neither GET nor POST and nothing happened
-  text::Text shown;            // what the result box shows
-  std::string_view reply_key;  // the reply key found first; "" when none occurs
-  text::Text message;          // the request's numbered failure message or status text ("200 OK")
-  int failure_code = 0;        // the number of the request's failure message (700...), else 0
-  int status_code = 0;         // from the status line; 0 when no response arrived
+  bool sent = false;      // false: the method was neither GET nor POST and nothing happened
+  text::Text shown;       // what the result box shows
+  std::string reply_key;  // the reply key found first; "" when none occurs
+  text::Text message;     // the request's numbered failure message or status text ("200 OK")
+  int failure_code = 0;   // the number of the request's failure message (700...), else 0
+  int status_code = 0;    // from the status line; 0 when no response arrived
   text::Text reply;
   // Characters of the address the request's charset cannot hold; each went out as "?".
   int lost_characters = 0;
   // Set when the reply broke off after its headers: `reply` is the part that came.
   std::optional<http::IncompleteBody> incomplete_body;
   http::TransferCause cause = http::TransferCause::none;  // why the request failed or broke off
+  // An own service's key could not be had: why, and nothing was sent. Never holds the key.
+  std::string key_failure;
 
   // A short link to hand on: a whole reply with a 2xx status and a one-word result.
   bool has_short_link() const;

@@ -26,7 +26,9 @@ constexpr std::array<ReplyKey, 6> reply_keys{{
 
 }  // namespace
 
-ReplyReading read_reply(std::string_view reply) {
+ReplyReading read_reply(std::string_view reply, std::string_view first_key) {
+  if (!first_key.empty() && text::find_text(reply, first_key, 1, false) != -1)
+    return {script::parse_member_text(reply, first_key), first_key};
   // The reply is parsed only when a key occurs in it: a page without one is shown as it stands.
   for (const ReplyKey& key : reply_keys) {
     if (text::find_text(reply, key.sought, 1, key.ignore_case) != -1) {

@@ -13,8 +13,9 @@ struct ReplyReading {
 };
 
 // The top-level member of the first of six keys that occurs anywhere in the
-// reply, or the whole reply when none occurs.
-ReplyReading read_reply(std::string_view reply);
+// reply, or the whole reply when none occurs. A first_key that occurs is
+// read before the six.
+ReplyReading read_reply(std::string_view reply, std::string_view first_key = "");
 
 inline text::Text short_link_from_reply(std::string_view reply) { return read_reply(reply).shown; }
 

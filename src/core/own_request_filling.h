@@ -1,0 +1,28 @@
+// Filling the request of a service of the user's own: $Url$ and $Key$ in the
+// API path, the data and the header lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/generation.h"
+#include "http/http_request.h"
+
+namespace quorvel::core {
+
+struct OwnRequestFilling {
+  http::HttpRequestOptions options;  // url, method, body and headers
+  std::string key;                   // what was put in for $Key$; "" when none was asked for
+  std::string failure;               // why nothing can be sent; English, never holding the key
+  int lost_characters = 0;
+};
+
+// request.own must be set and the method be GET or POST.
+OwnRequestFilling fill_own_request(const RequestDescription& request, std::string_view long_address,
+                                   AddressForm form);
+
+// The key in every form it went out in, replaced by a mark, so that no text
+// shown or kept holds it.
+void scrub_key(std::string_view key, text::Text& text);
+
+}  // namespace quorvel::core
