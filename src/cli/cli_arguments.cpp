@@ -99,6 +99,7 @@ class Parser final {
       if (auto value = value_for(option)) result_.proxy = std::move(*value);
     } else if (option.name == "--service") {
       if (auto value = value_for(option)) result_.service = std::move(*value);
+    } else if (service_option(option)) {
     } else if (option.name == "--timeout") {
       const auto value = value_for(option);
       if (!value) return;
@@ -145,8 +146,35 @@ class Parser final {
     return std::nullopt;
   }
 
+  // The options of service add; true when the option is one of them.
+  bool service_option(const OptionValue& option) {
+    ServiceArguments& service = result_.service_command;
+    const std::pair<std::string_view, std::optional<std::string>*> valued[] = {
+        {"--method", &service.method},     {"--api-path", &service.api_path},   {"--data", &service.data},
+        {"--encoding", &service.encoding}, {"--reply-key", &service.reply_key}, {"--alias", &service.alias},
+    };
+    for (const auto& [name, target] : valued) {
+      if (option.name != name) continue;
+      if (auto value = value_for(option)) *target = std::move(*value);
+      service_options_given_ = true;
+      return true;
+    }
+    if (option.name == "--header") {
+      if (auto value = value_for(option)) service.headers.push_back(std::move(*value));
+    } else if (option.name == "--key-stdin") {
+      if (option.inline_value) fail("option --key-stdin takes no value");
+      service.key_stdin = true;
+    } else {
+      return false;
+    }
+    service_options_given_ = true;
+    return true;
+  }
+
   void positional(std::string_view argument) {
-    if (command_) {
+    if (command_ == Command::service) {
+      service_word(argument);
+    } else if (command_) {
       result_.addresses.emplace_back(argument);
     } else if (argument == "list") {
       command_ = Command::list;
@@ -154,21 +182,81 @@ class Parser final {
       command_ = Command::shorten;
     } else if (argument == "history") {
       command_ = Command::history;
+    } else if (argument == "service") {
+      command_ = Command::service;
     } else {
-      fail("unknown command '" + std::string(argument) + "' (the commands are list, shorten and history)");
+      fail("unknown command '" + std::string(argument) +
+           "' (the commands are list, shorten, history and service)");
     }
+  }
+
+  // service ACTION, then the service's name.
+  void service_word(std::string_view argument) {
+    ServiceArguments& service = result_.service_command;
+    if (!service_action_) {
+      constexpr std::pair<std::string_view, ServiceAction> actions[] = {
+          {"list", ServiceAction::list},
+          {"add", ServiceAction::add},
+          {"remove", ServiceAction::remove},
+          {"set-key", ServiceAction::set_key},
+      };
+      for (const auto& [word, action] : actions) {
+        if (argument == word) service_action_ = action;
+      }
+      if (!service_action_)
+        fail("unknown service action '" + std::string(argument) +
+             "' (the actions are list, add, remove and set-key)");
+    } else if (service.name.empty() && *service_action_ != ServiceAction::list && !argument.empty()) {
+      service.name = argument;
+    } else {
+      fail("unexpected argument '" + std::string(argument) + "'");
+    }
+  }
+
+  std::optional<UsageError> service_problem() {
+    if (!service_action_) return UsageError{"service needs an action: list, add, remove or set-key"};
+    ServiceArguments& service = result_.service_command;
+    service.action = *service_action_;
+    if (service.action != ServiceAction::list && service.name.empty())
+      return UsageError{"service " + std::string(action_word(service.action)) + " needs the service's NAME"};
+    if (service.action != ServiceAction::add && service_options_given_)
+      return UsageError{"the options of a service belong to service add"};
+    if (service.action == ServiceAction::add && (!service.method || !service.api_path || !service.data))
+      return UsageError{"service add needs --method, --api-path and --data"};
+    return std::nullopt;
+  }
+
+  static std::string_view action_word(ServiceAction action) {
+    switch (action) {
+      case ServiceAction::add:
+        return "add";
+      case ServiceAction::remove:
+        return "remove";
+      case ServiceAction::set_key:
+        return "set-key";
+      case ServiceAction::list:
+        break;
+    }
+    return "list";
   }
 
   std::variant<Arguments, UsageError> finish() {
     if (help_) return with_command(Command::help);
     if (version_) return with_command(Command::version);
-    if (!command_) return UsageError{"no command given (the commands are list, shorten and history)"};
+    if (!command_)
+      return UsageError{"no command given (the commands are list, shorten, history and service)"};
+    if (service_options_given_ && *command_ != Command::service)
+      return UsageError{"the options of a service belong to service add"};
     if (*command_ == Command::history) {
       if (auto error = check_history()) return *error;
       return with_command(*command_);
     }
     if (!history_options_.empty() || result_.clear || result_.yes)
       return UsageError{"--limit, --export, --delete, --clear and --yes belong to the history command"};
+    if (*command_ == Command::service) {
+      if (auto problem = service_problem()) return *problem;
+      if (result_.service || result_.json) return UsageError{"service takes no --service or --json"};
+    }
     if (*command_ == Command::list) {
       if (!result_.addresses.empty()) return UsageError{"list takes no addresses"};
       if (result_.service) return UsageError{"--service belongs to the shorten command"};
@@ -185,6 +273,8 @@ class Parser final {
   std::size_t next_ = 0;
   Arguments result_;
   std::optional<Command> command_;
+  std::optional<ServiceAction> service_action_;
+  bool service_options_given_ = false;
   bool help_ = false;
   bool version_ = false;
   std::optional<UsageError> error_;
@@ -202,6 +292,12 @@ std::string help_text() {
        quorvel-cli [OPTION]... shorten [--service NAME|NUMBER] [URL]...
        quorvel-cli history [TEXT] [--limit N] [--json]
        quorvel-cli history --export csv|json | --delete ID | --clear [--yes]
+       quorvel-cli service list
+       quorvel-cli service add NAME --method GET|POST --api-path URL --data TEMPLATE
+                   [--header LINE]... [--encoding percent|form|json]
+                   [--reply-key KEY] [--alias TEMPLATE] [--key-stdin]
+       quorvel-cli service remove NAME
+       quorvel-cli service set-key NAME
 
 Turns long web addresses into short links through the shortening services of
 the Quorvel catalogue.
@@ -217,6 +313,13 @@ Commands:
                         time, short link, long address and service; with
                         TEXT, only links whose long address, short link or
                         service holds it (ASCII letter case ignored)
+  service list          print your own services: name, method, API path and
+                        whether the keyring holds a key for it
+  service add NAME      add a service of your own (see below)
+  service remove NAME   remove one, and its key from the keyring
+  service set-key NAME  store the key of a service in the desktop keyring;
+                        the key is read from standard input, never from an
+                        argument
 
 Options:
   --service NAME|NUMBER the interface to use (a name in any letter case, or its
@@ -242,6 +345,25 @@ Options:
   --version             print the version and stop
   -h, --help            print this help and stop
 
+Own services are documents in $XDG_CONFIG_HOME/quorvel/services/, listed
+after the catalogue's interfaces and numbered on. For service add:
+  --method GET|POST     the request's method
+  --api-path URL        the http or https address of the request
+  --data TEMPLATE       the request data (POST body, or appended to a GET
+                        address); $Url$ marks the long address, in the data
+                        or in the API path
+  --header LINE         an extra header line such as 'X-API-KEY: $Key$'
+                        (repeatable; Host and Content-Length cannot be set)
+  --encoding E          how $Url$ is filled: percent (every byte as %XX, the
+                        default), form (form encoding of the UTF-8 address) or
+                        json (the contents of a JSON string, for a JSON body)
+  --reply-key KEY       the member of the JSON reply that holds the link
+  --alias TEMPLATE      the service's alias template
+  --key-stdin           read the key from standard input and keep it in the
+                        desktop keyring
+$Key$ in the API path, the data or a header is replaced by the key only when
+the request is sent; the key is never written to a file.
+
 The settings catalogue= and proxy= in $XDG_CONFIG_HOME/quorvel/quorvel.conf
 apply as for the window; a flag wins over its setting. history=off there keeps
 no history at all. The history is $XDG_DATA_HOME/quorvel/history.sqlite3,
@@ -251,7 +373,8 @@ cannot be had, the last good copy is used, else the bundled catalogue.
 Exit status: 0 every address shortened; 1 at least one address gave no link;
 2 usage error; 3 no catalogue could be loaded; 130 interrupted.
 history: 0 done; 1 the history is off, could not be read or changed, holds no
-such id, or --clear was not confirmed; 2 usage error.)";
+such id, or --clear was not confirmed; 2 usage error.
+service: 0 done; 1 not done; 2 usage error.)";
 }
 
 std::string version_text() { return "quorvel-cli " QUORVEL_VERSION; }

@@ -10,7 +10,23 @@
 
 namespace quorvel::cli {
 
-enum class Command { help, version, list, shorten, history };
+enum class Command { help, version, list, shorten, history, service };
+
+// quorvel-cli service ACTION [NAME] and the options of service add.
+enum class ServiceAction { list, add, remove, set_key };
+
+struct ServiceArguments {
+  ServiceAction action = ServiceAction::list;
+  std::string name;  // UTF-8 as given; empty for list
+  std::optional<std::string> method;
+  std::optional<std::string> api_path;
+  std::optional<std::string> data;
+  std::vector<std::string> headers;  // one line each
+  std::optional<std::string> encoding;
+  std::optional<std::string> reply_key;
+  std::optional<std::string> alias;
+  bool key_stdin = false;  // read the key from standard input
+};
 
 struct Arguments {
   Command command = Command::help;
@@ -27,7 +43,8 @@ struct Arguments {
   std::optional<std::string> export_format;  // "csv" or "json"
   std::optional<std::int64_t> delete_id;
   bool clear = false;
-  bool yes = false;  // --clear without asking
+  bool yes = false;                  // --clear without asking
+  ServiceArguments service_command;  // for Command::service
 };
 
 struct UsageError {

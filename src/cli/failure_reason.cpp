@@ -72,6 +72,8 @@ std::string english_message(const core::Generation& generation) {
 
 std::string failure_reason(const core::Generation& generation) {
   if (generation.has_short_link()) return {};
+  if (!generation.key_failure.empty())
+    return "no key for the service, so nothing was sent: " + generation.key_failure;
   if (!generation.sent) return "the interface's method is neither GET nor POST, so nothing was sent";
   if (generation.failure_code != 0 && generation.status_code == 0) return failure_with_cause(generation);
   const std::string reply = quoted_input(terminal_text(generation.reply), longest_reply_shown);

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "catalogue/own_service_folder.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_catalogue.h"
 #include "cli/cli_settings.h"
@@ -11,6 +12,8 @@
 #include "cli/interruption.h"
 #include "cli/line_reader.h"
 #include "cli/list_output.h"
+#include "cli/own_service_commands.h"
+#include "cli/own_service_rows.h"
 #include "cli/service_choice.h"
 #include "cli/shorten_batch.h"
 #include "cli/standard_streams.h"
@@ -24,6 +27,10 @@ using namespace quorvel::cli;
 
 constexpr int usage_status = 2;
 constexpr int no_catalogue_status = 3;
+
+std::filesystem::path own_folder() {
+  return quorvel::catalogue::own_services_folder(quorvel::core::user_config_folder());
+}
 
 int usage_error(StandardError& errors, const UsageError& error) {
   errors.report(error.message + "; try quorvel-cli --help");
@@ -104,21 +111,29 @@ int run(std::span<const char* const> argument_list) {
   if (arguments.command == Command::help) return output.write_line(help_text()) ? 0 : 1;
   if (arguments.command == Command::version) return output.write_line(version_text()) ? 0 : 1;
 
+  if (arguments.command == Command::service)
+    return run_service_command(arguments.service_command, own_folder(), STDIN_FILENO, output, errors);
+
   const auto resolved = resolve_settings(arguments);
   if (const auto* error = std::get_if<UsageError>(&resolved)) return usage_error(errors, *error);
   const RunSettings& settings = std::get<RunSettings>(resolved);
   for (const std::string& warning : settings.warnings) errors.report(warning);
   if (arguments.command == Command::history) return history_command(arguments, settings, output, errors);
 
-  const LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
+  LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
   if (catalogue.from_fallback && arguments.command == Command::shorten) errors.report(catalogue.source);
   if (interrupted()) return interrupted_exit_status;
   if (!catalogue.failure.empty()) {
     errors.report(catalogue.failure);
     return no_catalogue_status;
   }
+  const std::size_t catalogue_rows = catalogue.interfaces.size();
+  append_own_services(catalogue.interfaces, own_folder());
   if (arguments.command == Command::list) {
     errors.report(catalogue.source);
+    if (catalogue.interfaces.size() > catalogue_rows)
+      errors.report("own services from " + std::to_string(catalogue_rows + 1) + " on (" +
+                    std::to_string(catalogue.interfaces.size() - catalogue_rows) + ")");
     return list_interfaces(arguments, catalogue, output);
   }
   return shorten(arguments, settings, catalogue, output, errors);

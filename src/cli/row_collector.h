@@ -3,11 +3,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/interface_columns.h"
 #include "catalogue/row_sink.h"
+#include "core/own_request.h"
 #include "text/text.h"
 
 namespace quorvel::cli {
@@ -16,6 +19,8 @@ namespace quorvel::cli {
 struct InterfaceEntry {
   std::array<text::Text, catalogue::interface_column::count> cells;  // laid out as the window's list
   text::Text charset;
+  std::optional<core::OwnRequestParts> own;  // a service of the user's own
+  std::string own_problem;                   // an own document that cannot be used: why (English)
 
   const text::Text& number() const { return cells[catalogue::interface_column::number]; }
   const text::Text& name() const { return cells[catalogue::interface_column::name]; }

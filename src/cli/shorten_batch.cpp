@@ -27,8 +27,11 @@ struct Outcome {
 // Refuses what would go out changed: malformed UTF-8, or characters the
 // interface's charset cannot carry, which would make a link to another address.
 std::string unsendable(std::string_view address, const InterfaceEntry& service) {
+  if (!service.own_problem.empty()) return service.own_problem + "; nothing was sent";
   if (address.empty()) return "an empty address";
   if (!is_valid_utf8(address)) return "the address is not valid UTF-8; nothing was sent";
+  // Form and JSON filling write the address in UTF-8, which holds every character.
+  if (service.own && service.own->encoding != core::UrlEncoding::percent) return {};
   const core::EncodedAddress encoded =
       core::encode_address(address, core::AddressForm::utf8, service.charset.view());
   if (encoded.lost_characters == 0) return {};
@@ -41,9 +44,10 @@ Outcome shorten_one(std::string_view address, const Batch& batch) {
   if (std::string refused = unsendable(address, *batch.service); !refused.empty())
     return {std::nullopt, refused};
   const InterfaceEntry& service = *batch.service;
-  core::Generation generation =
-      core::generate({service.method(), service.data_template(), service.api_path(), service.charset},
-                     address, batch.options);
+  core::RequestDescription request{service.method(), service.data_template(), service.api_path(),
+                                   service.charset};
+  request.own = service.own;
+  core::Generation generation = core::generate(request, address, batch.options);
   std::string failure = failure_reason(generation);
   return {std::move(generation), std::move(failure)};
 }
