@@ -23,7 +23,12 @@ int write_rows(const std::filesystem::path& file, const std::string& writer) {
   Store store(file);
   int failed = 0;
   for (int n = 0; n < rows_per_writer; ++n)
-    if (!store.add(sample_entry("https://example.com/" + writer + "/" + std::to_string(n))).ok()) ++failed;
+    if (const auto added = store.add(sample_entry("https://example.com/" + writer + "/" + std::to_string(n)));
+        !added.ok()) {
+      if (failed == 0) ADD_FAILURE() << writer << ": " << added.error;
+      ++failed;
+    }
+  for (const auto& notice : store.take_notices()) ADD_FAILURE() << writer << " told: " << notice;
   return failed;
 }
 

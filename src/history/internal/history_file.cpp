@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "damaged_file.h"
@@ -53,6 +54,26 @@ std::string make_private_file(const fs::path& file) {
   if (descriptor < 0) return "cannot create " + file.string() + ": " + std::strerror(errno);
   close(descriptor);
   return {};
+}
+
+int prepare_file_once(sqlite3* connection) {
+  int code = run(connection, "PRAGMA journal_mode = WAL");
+  if (code == SQLITE_DONE) code = run(connection, "PRAGMA synchronous = NORMAL");
+  if (code == SQLITE_DONE) code = migrate_schema(connection);
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+// Switching a new file to WAL needs it to itself for a moment and does not
+// wait through the busy timeout; a second program starting at the same time
+// tries again.
+int prepare_file(sqlite3* connection) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_timeout_ms);
+  int code = prepare_file_once(connection);
+  while (primary(code) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    code = prepare_file_once(connection);
+  }
+  return code;
 }
 
 }  // namespace
@@ -132,10 +153,7 @@ Handle HistoryFile::configure(Access access) {
   // WAL lets the window read while quorvel-cli writes. NORMAL syncs at each
   // checkpoint rather than each commit: a crash keeps the file whole, a power
   // cut may lose the last links.
-  int code = run(connection, "PRAGMA journal_mode = WAL");
-  if (code == SQLITE_DONE) code = run(connection, "PRAGMA synchronous = NORMAL");
-  if (code == SQLITE_DONE) code = migrate_schema(connection);
-  if (code == SQLITE_DONE) code = SQLITE_OK;
+  const int code = prepare_file(connection);
   if (code == SQLITE_OK) {
     state_ = State::open;
     return {connection, {}};

@@ -40,19 +40,24 @@ Version read_version(sqlite3* connection) {
   return {static_cast<int>(statement.number(0)), SQLITE_OK};
 }
 
-struct Tables {
-  int count = 0;
+// One statement, so one read: a version and tables from two moments could
+// show another program's new file as a foreign one.
+struct Contents {
+  int version = 0;
+  int tables = 0;
   bool has_links = false;
   int code = SQLITE_OK;
 };
 
-Tables read_tables(sqlite3* connection) {
+Contents read_contents(sqlite3* connection) {
   Statement statement(connection,
-                      "SELECT count(*), count(CASE WHEN name = 'links' THEN 1 END) FROM sqlite_schema "
+                      "SELECT (SELECT user_version FROM pragma_user_version), count(*), "
+                      "count(CASE WHEN name = 'links' THEN 1 END) FROM sqlite_schema "
                       "WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
   const int code = statement.step();
-  if (code != SQLITE_ROW) return {0, false, code};
-  return {static_cast<int>(statement.number(0)), statement.number(1) > 0, SQLITE_OK};
+  if (code != SQLITE_ROW) return {0, 0, false, code};
+  return {static_cast<int>(statement.number(0)), static_cast<int>(statement.number(1)),
+          statement.number(2) > 0, SQLITE_OK};
 }
 
 SchemaCheck failed(int code) {
@@ -78,12 +83,10 @@ int apply_steps(sqlite3* connection) {
 }  // namespace
 
 SchemaCheck inspect_schema(sqlite3* connection) {
-  const Version found = read_version(connection);
+  const Contents found = read_contents(connection);
   if (found.code != SQLITE_OK) return failed(found.code);
-  const Tables tables = read_tables(connection);
-  if (tables.code != SQLITE_OK) return failed(tables.code);
-  if (found.version == 0) return {tables.count == 0 ? SchemaState::empty : SchemaState::foreign};
-  if (found.version < 0 || !tables.has_links) return {SchemaState::foreign};
+  if (found.version == 0) return {found.tables == 0 ? SchemaState::empty : SchemaState::foreign};
+  if (found.version < 0 || !found.has_links) return {SchemaState::foreign};
   if (found.version > current_schema_version) return {SchemaState::newer};
   return {SchemaState::ours};
 }
