@@ -11,6 +11,7 @@
 #include "app/window_command_line.h"
 #include "app/window_resources.h"
 #include "core/catalogue_choice.h"
+#include "core/data_paths.h"
 #include "core/settings.h"
 
 namespace {
@@ -50,5 +51,7 @@ int main(int argc, char** argv) {
   // Never destroyed: the process ends under it.
   auto* window = new quorvel::app::MainWindow(*choice.sources);
   window->set_copy_on_success(settings.settings.copy_on_success);
+  window->set_history(std::make_shared<quorvel::history::Store>(
+      quorvel::core::history_file(), settings.settings.history && !arguments.no_history));
   quorvel::app::run_until_closed(*window);
 }

@@ -17,9 +17,12 @@ bool is_web_address(std::string_view text) {
 
 }  // namespace
 
+void open_web_address(std::string_view address, LinkOpener& opener) {
+  if (is_web_address(address)) opener.open(address);
+}
+
 void open_short_link(catalogue::WindowControls& window, LinkOpener& opener) {
-  const text::Text link = window.read_text(catalogue::control::short_link);
-  if (is_web_address(link)) opener.open(link);
+  open_web_address(window.read_text(catalogue::control::short_link).view(), opener);
 }
 
 }  // namespace quorvel::app

@@ -14,6 +14,9 @@ class LinkOpener {
   virtual void open(std::string_view address) = 0;  // GBK
 };
 
+// Opens the address (GBK) when it is an http:// or https:// address.
+void open_web_address(std::string_view address, LinkOpener& opener);
+
 // Opens the result box's text when it is an http:// or https:// address.
 void open_short_link(catalogue::WindowControls& window, LinkOpener& opener);
 

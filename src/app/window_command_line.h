@@ -11,6 +11,7 @@ struct WindowArguments {
   bool help = false;
   std::optional<std::string> catalogue;  // LOCATION as given
   std::optional<std::string> proxy;      // URL as given
+  bool no_history = false;               // keep no history in this run
   std::string error;                     // English, one line, when the line is not understood
 };
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <string_view>
 
+#include "app/history/history_recorder.h"
 #include "app/main/busy_indicator.h"
 #include "app/main/result_box_actions.h"
 #include "catalogue/window_controls.h"
@@ -12,8 +13,10 @@
 namespace quorvel::app {
 
 // result_box may be gone by the time the reply arrives; then only the box's text is written.
-// proxy: host:port for the request, "" for none.
+// proxy: host:port for the request, "" for none. A generation that gives a
+// short link goes into the history, when there is one.
 void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
-                    QPointer<ResultBoxActions> result_box, std::string_view proxy = "");
+                    QPointer<ResultBoxActions> result_box, std::string_view proxy = "",
+                    QPointer<HistoryRecorder> history = {});
 
 }  // namespace quorvel::app

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "app/desktop_link_opener.h"
+#include "app/history/history_recorder.h"
+#include "app/history/history_window.h"
 #include "app/main/busy_indicator.h"
 #include "app/main/generation_run.h"
 #include "app/main/qt_window_controls.h"
@@ -130,6 +132,27 @@ void MainWindow::build_menu() {
   QMenu* menu = menuBar()->addMenu(QString::fromUtf8("赞 赏 码"));
   name_for_screen_readers(*menu, "赞 赏 码");
   menu->addAction(QString::fromUtf8("打赏不犹豫"), this, [] { show_tip_window(); });
+  QMenu* history_menu = menuBar()->addMenu(QString::fromUtf8("历史记录"));
+  history_action_ =
+      history_menu->addAction(QString::fromUtf8("查看历史…"), this, [this] { show_history_window(); });
+  history_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  history_action_->setEnabled(false);  // until there is a history
+}
+
+void MainWindow::set_history(std::shared_ptr<history::Store> store) {
+  delete history_;
+  history_ = new HistoryRecorder(std::move(store), this);
+  history_action_->setEnabled(true);
+}
+
+HistoryWindow* MainWindow::history_window() const { return history_window_; }
+
+void MainWindow::show_history_window() {
+  if (!history_) return;
+  if (!history_window_) history_window_ = new HistoryWindow(*history_, link_opener_, this);
+  history_window_->show();
+  history_window_->raise();
+  history_window_->activateWindow();
 }
 
 void MainWindow::build_controls(QWidget& area) {
@@ -156,7 +179,7 @@ void MainWindow::build_controls(QWidget& area) {
                           "用选中的短链服务缩短长网址；结果在短链框中，Ctrl+Shift+L 转到短链框");
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
   connect(generate, &QPushButton::clicked, this,
-          [this, busy] { run_generation(*controls_, *busy, result_box_actions_, proxy_); });
+          [this, busy] { run_generation(*controls_, *busy, result_box_actions_, proxy_, history_); });
 
   QTableWidget* list = add_interface_list(area);
   name_for_screen_readers(*list, "短链服务", "每行一个短链服务；选中一行，再按“生成短链”");

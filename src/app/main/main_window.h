@@ -12,9 +12,12 @@
 
 #include "app/short_link_opening.h"
 #include "catalogue/catalogue_loader.h"
+#include "history/history_store.h"
 
 namespace quorvel::app {
 
+class HistoryRecorder;
+class HistoryWindow;
 class QtWindowControls;
 class ResultBoxActions;
 
@@ -36,6 +39,13 @@ class MainWindow final : public QMainWindow {
   bool catalogue_finished() const { return *catalogue_finished_; }
   // Copy every new short link to the clipboard as it arrives (off by default).
   void set_copy_on_success(bool on);
+  // Keep each generation that gives a short link in this history, and offer
+  // the history window (Ctrl+H). Without one, nothing is kept.
+  void set_history(std::shared_ptr<history::Store> store);
+  // The history window, once opened; null before and after.
+  HistoryWindow* history_window() const;
+  // Opens the history window, or brings the open one forward.
+  void show_history_window();
 
  signals:
   void closed();
@@ -57,6 +67,9 @@ class MainWindow final : public QMainWindow {
   std::string proxy_;  // host:port, "" for none
   QWidget* result_box_ = nullptr;
   QPointer<ResultBoxActions> result_box_actions_;
+  QPointer<HistoryRecorder> history_;
+  QPointer<HistoryWindow> history_window_;
+  QAction* history_action_ = nullptr;
 };
 
 }  // namespace quorvel::app

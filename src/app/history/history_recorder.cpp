@@ -1,0 +1,48 @@
+#include "app/history/history_recorder.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <cstdio>
+
+namespace quorvel::app {
+
+HistoryRecorder::HistoryRecorder(std::shared_ptr<history::Store> store, QObject* parent)
+    : QObject(parent), store_(std::move(store)) {
+  writer_.setMaxThreadCount(1);  // one writer keeps the rows in the order of the generations
+}
+
+HistoryRecorder::~HistoryRecorder() { writer_.waitForDone(); }
+
+void HistoryRecorder::record(const history::NewEntry& entry) {
+  QPointer<HistoryRecorder> self(this);
+  writer_.start([self, store = store_, entry] {
+    store->add(entry);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+          if (!self) return;
+          if (self->collect_notices()) emit self->notices_arrived();
+          emit self->recorded();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void HistoryRecorder::wait_until_written() { writer_.waitForDone(); }
+
+bool HistoryRecorder::collect_notices() {
+  const auto notices = store_->take_notices();
+  for (const std::string& notice : notices) {
+    // Also on standard error, like the settings' warnings, for a window started from a terminal.
+    std::fprintf(stderr, "quorvel: %s\n", notice.c_str());
+    notices_.append(QString::fromStdString(notice));
+  }
+  return !notices.empty();
+}
+
+QStringList HistoryRecorder::take_notices() {
+  collect_notices();
+  return std::exchange(notices_, {});
+}
+
+}  // namespace quorvel::app

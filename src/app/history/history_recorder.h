@@ -1,0 +1,42 @@
+// Keeps each window generation that gave a short link, on a thread of its
+// own so a history file busy with another program never holds up the window.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+#include <memory>
+
+#include "history/history_entry.h"
+#include "history/history_store.h"
+
+namespace quorvel::app {
+
+class HistoryRecorder final : public QObject {
+  Q_OBJECT
+
+ public:
+  HistoryRecorder(std::shared_ptr<history::Store> store, QObject* parent);
+  ~HistoryRecorder() override;
+
+  const std::shared_ptr<history::Store>& store() const { return store_; }
+  // Rows are written in the order given.
+  void record(const history::NewEntry& entry);
+  // Blocks until every row given so far is written (tests, and closing).
+  void wait_until_written();
+  // What the history told since the start and nobody has shown yet.
+  QStringList take_notices();
+  // Adds what the store has to tell to the notices; true when there was anything.
+  bool collect_notices();
+
+ signals:
+  void recorded();
+  void notices_arrived();
+
+ private:
+  std::shared_ptr<history::Store> store_;
+  QThreadPool writer_;
+  QStringList notices_;
+};
+
+}  // namespace quorvel::app
