@@ -117,13 +117,19 @@ TEST_F(MainWindowTest, HiddenColumnsStillHoldTheirCells) {
             "http://127.0.0.1/api");
 }
 
-TEST_F(MainWindowTest, MenuHoldsTheTipItem) {
+TEST_F(MainWindowTest, MenuHoldsTheTipItemThenTheHistory) {
   const QList<QAction*> menus = window->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 1);
+  ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), QString::fromUtf8("赞 赏 码"));
   const QList<QAction*> items = menus[0]->menu()->actions();
   ASSERT_EQ(items.size(), 1);
   EXPECT_EQ(items[0]->text(), QString::fromUtf8("打赏不犹豫"));
+  EXPECT_EQ(menus[1]->text(), QString::fromUtf8("历史记录"));
+  const QList<QAction*> history = menus[1]->menu()->actions();
+  ASSERT_EQ(history.size(), 1);
+  EXPECT_EQ(history[0]->text(), QString::fromUtf8("查看历史…"));
+  EXPECT_EQ(history[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+  EXPECT_FALSE(history[0]->isEnabled());  // this window was given no history
 }
 
 TEST_F(MainWindowTest, TabVisitsLongAddressButtonAndListOnly) {
