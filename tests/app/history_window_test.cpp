@@ -193,6 +193,18 @@ TEST_F(HistoryWindowTest, AFileMovedAsideIsToldInTheStatusLine) {
   EXPECT_TRUE(status().startsWith(QString::fromUtf8("共 1 条")));
 }
 
+TEST(HistoryWindowOff, SaysSoAndOpensNoFile) {
+  testing::qt_application();
+  testing::TempFolder folder;
+  HistoryRecorder recorder(std::make_shared<history::Store>(folder.path() / "history.sqlite3", false),
+                           nullptr);
+  HistoryWindow window(recorder, std::make_shared<testing::RecordingOpener>(), nullptr);
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("历史_状态"))->text(),
+            QString::fromUtf8("历史记录已关闭"));
+  EXPECT_EQ(window.model().rowCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "history.sqlite3"));
+}
+
 TEST(MainWindowHistory, AGenerationWithAShortLinkIsKeptAndShownAtTheTop) {
   testing::qt_application();
   keep_ui_thread_responsive();

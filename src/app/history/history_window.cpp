@@ -112,7 +112,9 @@ void HistoryWindow::add_actions() {
 
 void HistoryWindow::show_status() {
   QString line;
-  if (!model_->error().isEmpty()) {
+  if (recorder_.store()->is_off()) {
+    line = QString::fromUtf8("历史记录已关闭");
+  } else if (!model_->error().isEmpty()) {
     line = QString::fromUtf8("历史记录无法读取：") + model_->error();
   } else if (search_->text().trimmed().isEmpty()) {
     line = QString::fromUtf8("共 %1 条").arg(model_->total());
