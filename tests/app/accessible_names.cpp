@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace quorvel::testing {
@@ -13,6 +15,10 @@ namespace {
 // list's headers and corner button are told by the list itself.
 bool is_qt_inner_part(const QWidget& widget) {
   if (widget.objectName().startsWith(QStringLiteral("qt_"))) return true;
+  // The menu bar's own overflow menu, which it fills with the menus it has no room for.
+  if (const auto* menu = qobject_cast<const QMenu*>(&widget);
+      menu && menu->title().isEmpty() && qobject_cast<const QMenuBar*>(widget.parentWidget()))
+    return true;
   for (const QWidget* w = widget.parentWidget(); w; w = w->parentWidget())
     if (w->objectName().startsWith(QStringLiteral("qt_")) || qobject_cast<const QAbstractItemView*>(w))
       return true;

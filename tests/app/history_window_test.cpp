@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/accessible_names.h"
 #include "app/history/history_recorder.h"
 #include "app/main/main_window.h"
 #include "app/qt_test_application.h"
@@ -94,6 +95,7 @@ TEST_F(HistoryWindowTest, ShowsTheNewestPageFirstAndFetchesMoreOnScrolling) {
   EXPECT_EQ(model->rowCount(), HistoryTableModel::page_size);
   EXPECT_EQ(cell(0, HistoryTableModel::short_link_column), "https://s.example/450");
   EXPECT_EQ(status(), QString::fromUtf8("共 450 条"));
+  testing::expect_every_control_named(*window);
   QStringList titles;
   for (int column = 0; column < model->columnCount(); ++column)
     titles << model->headerData(column, Qt::Horizontal).toString();

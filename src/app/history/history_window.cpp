@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -48,6 +49,8 @@ void HistoryWindow::build() {
   search_->setAccessibleName(QString::fromUtf8("搜索历史记录"));
   search_->setPlaceholderText(QString::fromUtf8("搜索长链、短链或接口"));
   search_->setClearButtonEnabled(true);
+  for (auto* clear : search_->findChildren<QToolButton*>())
+    clear->setAccessibleName(QString::fromUtf8("清除搜索"));
 
   table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("历史_列表"));

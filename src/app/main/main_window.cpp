@@ -133,6 +133,7 @@ void MainWindow::build_menu() {
   name_for_screen_readers(*menu, "赞 赏 码");
   menu->addAction(QString::fromUtf8("打赏不犹豫"), this, [] { show_tip_window(); });
   QMenu* history_menu = menuBar()->addMenu(QString::fromUtf8("历史记录"));
+  name_for_screen_readers(*history_menu, "历史记录");
   history_action_ =
       history_menu->addAction(QString::fromUtf8("查看历史…"), this, [this] { show_history_window(); });
   history_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
