@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
   font.setPixelSize(12);
   window.setFont(font);
   window.menuBar()->addMenu(QString::fromUtf8("赞 赏 码"))->addAction(QString::fromUtf8("打赏不犹豫"));
+  QAction* history =
+      window.menuBar()->addMenu(QString::fromUtf8("历史记录"))->addAction(QString::fromUtf8("查看历史…"));
+  history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   auto* area = new QWidget(&window);
   area->setFixedSize(648, 280);
   window.setCentralWidget(area);
