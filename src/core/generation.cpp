@@ -1,10 +1,10 @@
 #include "core/generation.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/generation_reply.h"
 #include "core/own_request_filling.h"
+#include "core/status_code.h"
 #include "http/http_messages.h"
 #include "http/http_request.h"
 #include "text/case.h"
@@ -23,16 +23,6 @@ bool declares_utf8(std::string_view charset) { return text::compare_text(charset
 // ICU writes "?" for every character GBK cannot hold, so the new question marks count them.
 int lost_in_conversion(std::string_view utf8, std::string_view gbk) {
   return static_cast<int>(std::ranges::count(gbk, '?') - std::ranges::count(utf8, '?'));
-}
-
-// The three digits after "HTTP/1.1 "; 0 when there is no status line.
-int status_code_of(std::string_view raw_headers) {
-  const std::size_t space = raw_headers.find(' ');
-  if (space == std::string_view::npos) return 0;
-  int code = 0;
-  const std::string_view digits = raw_headers.substr(space + 1, 3);
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-  return error == std::errc() && end == digits.data() + digits.size() ? code : 0;
 }
 
 }  // namespace

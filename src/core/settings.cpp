@@ -96,6 +96,8 @@ class SettingsParser {
       set_bool(number, key, value, settings.copy_on_success);
     } else if (key == "history") {
       set_bool(number, key, value, settings.history);
+    } else if (key == "verify") {
+      set_bool(number, key, value, settings.verify);
     } else {
       warn(number, "unknown key \"" + printable(key) + "\"");
     }

@@ -15,6 +15,7 @@ struct Settings {
   std::optional<std::string> proxy;      // URL as written
   bool copy_on_success = false;
   bool history = true;  // false: no history is kept and its file is never opened
+  bool verify = true;   // check each new short link against its long address
 };
 
 struct SettingsRead {

@@ -1,7 +1,10 @@
 // Code-page conversions between GBK, UTF-8 and little-endian UTF-16 bytes.
 #include "text/code_page.h"
 
+#include <unicode/ustring.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "internal/icu_conversion.h"
 #include "text/case.h"
@@ -146,6 +149,17 @@ std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_vi
 bool is_ascii(std::string_view bytes) {
   return std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
+
+bool is_utf8(std::string_view bytes) {
+  if (is_ascii(bytes)) return true;
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t units = 0;
+  u_strFromUTF8(nullptr, 0, &units, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+}
+
+Text utf8_or_gbk_to_utf8(std::string_view bytes) { return is_utf8(bytes) ? Text(bytes) : gbk_to_utf8(bytes); }
 
 bool may_join_previous(char32_t character) { return detail::joins_previous_in_gbk(character); }
 

@@ -29,6 +29,10 @@ Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator = false);
 // True when every byte is below 0x80: such text reads the same in GBK and
 // UTF-8, so a conversion between the two can be skipped.
 bool is_ascii(std::string_view bytes);
+// True when the bytes are well-formed UTF-8.
+bool is_utf8(std::string_view bytes);
+// The bytes as they stand when they are UTF-8, else read as GBK.
+Text utf8_or_gbk_to_utf8(std::string_view bytes);
 // True for a character that conversion into GBK may join to the character
 // before it (a combining mark, or the second half of a GBK character that
 // composes from a pair, as n and U+0301 make ń).

@@ -79,12 +79,19 @@ TEST(Settings, ReadsKnownKeysAndWarnsOnceForEachLineItIgnores) {
                           "settings line 2: unknown key \"colour\", ignored"));
 }
 
-TEST(Settings, HistoryIsOnUnlessTurnedOff) {
-  EXPECT_TRUE(read_settings_text("").settings.history);
-  EXPECT_FALSE(read_settings_text("history=off\n").settings.history);
-  const SettingsRead unclear = read_settings_text("history=later\n");
-  EXPECT_TRUE(unclear.settings.history);
-  EXPECT_THAT(unclear.warnings, ElementsAre("settings line 1: history=later is not true or false, ignored"));
+TEST(Settings, SwitchesThatAreOnUnlessTurnedOff) {
+  for (const auto& [key, flag] :
+       {std::pair{"history", &Settings::history}, std::pair{"verify", &Settings::verify}}) {
+    SCOPED_TRACE(key);
+    const std::string name = key;
+    EXPECT_TRUE(read_settings_text("").settings.*flag);
+    EXPECT_FALSE(read_settings_text(name + "=off\n").settings.*flag);
+    EXPECT_TRUE(read_settings_text(name + "=off\n" + name + "=on\n").settings.*flag);
+    const SettingsRead unclear = read_settings_text(name + "=later\n");
+    EXPECT_TRUE(unclear.settings.*flag);
+    EXPECT_THAT(unclear.warnings,
+                ElementsAre("settings line 1: " + name + "=later is not true or false, ignored"));
+  }
 }
 
 TEST(Settings, FileThatIsMissingOrNoFile) {

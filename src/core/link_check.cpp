@@ -1,0 +1,78 @@
+#include "core/link_check.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/web_address.h"
+#include "text/code_page.h"
+
+namespace quorvel::core {
+namespace {
+
+constexpr std::size_t max_location_size = 8 << 10;
+
+bool is_control(char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }
+
+std::string printable(std::string_view bytes) {
+  std::string out = text::utf8_or_gbk_to_utf8(bytes.substr(0, max_location_size)).str();
+  std::replace_if(out.begin(), out.end(), is_control, '?');
+  return out;
+}
+
+LinkCheck unclear(UnclearCause cause) {
+  LinkCheck check;
+  check.cause = cause;
+  return check;
+}
+
+// What the answer to the short link says about where it leads.
+LinkCheck judge_answer(const LinkAnswer& answer, std::string_view short_link,
+                       const WebAddress& long_address) {
+  LinkCheck check;
+  check.status_code = answer.status_code;
+  if (answer.failure_code != 0) {
+    check.cause = UnclearCause::request_failed;
+    check.message = answer.message;
+    check.failure_code = answer.failure_code;
+    return check;
+  }
+  if (!is_redirect(answer.status_code)) {
+    check.cause = UnclearCause::no_redirect;
+    return check;
+  }
+  const std::string_view location = answer.location.view();
+  if (location.empty()) {
+    check.cause = UnclearCause::no_target;
+    return check;
+  }
+  if (is_unreadable_location(location)) {
+    check.cause = UnclearCause::unreadable_target;
+    check.target = printable(location);
+    return check;
+  }
+  const std::optional<std::string> resolved = resolve_location(location, short_link);
+  check.target = resolved ? *resolved : printable(location);
+  const std::optional<WebAddress> target = resolved ? read_web_address(*resolved) : std::nullopt;
+  check.verdict =
+      target && same_resource(*target, long_address) ? LinkVerdict::matches : LinkVerdict::leads_elsewhere;
+  return check;
+}
+
+}  // namespace
+
+bool is_unreadable_location(std::string_view location) {
+  return location.empty() || location.size() >= max_location_size ||
+         std::ranges::any_of(location, is_control);
+}
+
+LinkCheck check_link(std::string_view short_link, std::string_view long_address,
+                     const LinkRequestOptions& options) {
+  const std::optional<WebAddress> link = read_web_address(short_link);
+  if (!link) return unclear(UnclearCause::not_a_web_link);
+  const std::optional<WebAddress> address = read_web_address(long_address, true);
+  if (!address) return unclear(UnclearCause::long_address_unread);
+  if (link->origin == address->origin) return unclear(UnclearCause::own_site);
+  return judge_answer(ask_link(short_link, options), short_link, *address);
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,177 @@
+#include "core/web_address.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "text/case.h"
+#include "text/code_page.h"
+#include "text/host_name.h"
+
+namespace quorvel::core {
+namespace {
+
+struct UrlRelease {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlRelease>;
+
+// Parsing allows spaces, which browsers and services leave unescaped in
+// addresses; they are escaped again in the comparable form.
+constexpr unsigned parse_flags = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
+
+std::optional<std::string> part_of(CURLU* url, CURLUPart part, unsigned flags = 0) {
+  char* value = nullptr;
+  if (curl_url_get(url, part, &value, flags) != CURLUE_OK || !value) return std::nullopt;
+  std::string out(value);
+  curl_free(value);
+  return out;
+}
+
+bool is_unreserved(unsigned char c) {
+  return text::is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+// Bytes that are never literal in a comparable address.
+bool stays_escaped(unsigned char c) {
+  return c <= ' ' || c >= 0x7F ||
+         std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const int lower = text::lower_ascii(static_cast<unsigned char>(c));
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+void append_escape(std::string& out, unsigned char byte) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  out += '%';
+  out += digits[byte >> 4];
+  out += digits[byte & 0xF];
+}
+
+// Escapes of unreserved and non-ASCII bytes undone, the other escapes kept in
+// upper case, then non-ASCII text as UTF-8.
+std::string unescaped_where_equal(std::string_view component) {
+  std::string out;
+  out.reserve(component.size());
+  for (std::size_t i = 0; i < component.size(); ++i) {
+    const int high = component[i] == '%' && i + 2 < component.size() ? hex_value(component[i + 1]) : -1;
+    const int low = high >= 0 ? hex_value(component[i + 2]) : -1;
+    if (low < 0) {
+      out += component[i];
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(high * 16 + low);
+    if (is_unreserved(byte) || byte >= 0x80) {
+      out += static_cast<char>(byte);
+    } else {
+      append_escape(out, byte);
+    }
+    i += 2;
+  }
+  return text::utf8_or_gbk_to_utf8(out).str();
+}
+
+std::string normalised_component(std::string_view component) {
+  std::string out;
+  for (const char c : unescaped_where_equal(component)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (stays_escaped(byte)) {
+      append_escape(out, byte);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(text::lower_ascii(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// IPv6 literals and names the IDNA rules refuse are compared in ASCII lower
+// case, any other byte escaped.
+std::string comparable_host(std::string_view host) {
+  if (!host.starts_with('[')) {
+    if (const auto ascii = text::host_to_ascii(host)) return *ascii;
+  }
+  std::string out;
+  for (const char c : lower_ascii(host)) {
+    if (stays_escaped(static_cast<unsigned char>(c))) {
+      append_escape(out, static_cast<unsigned char>(c));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool holds_zero(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
+
+std::string origin_of(CURLU* url, const std::string& host) {
+  std::string origin;
+  if (const auto user = part_of(url, CURLUPART_USER)) origin += normalised_component(*user);
+  if (const auto password = part_of(url, CURLUPART_PASSWORD)) origin += ":" + normalised_component(*password);
+  if (!origin.empty()) origin += '@';
+  origin += comparable_host(host);
+  if (const auto port = part_of(url, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT)) origin += ":" + *port;
+  return origin;
+}
+
+std::string rest_of(CURLU* url) {
+  const std::string path = part_of(url, CURLUPART_PATH).value_or("");
+  std::string rest = path.empty() ? "/" : normalised_component(path);
+  if (const auto query = part_of(url, CURLUPART_QUERY)) rest += "?" + normalised_component(*query);
+  if (const auto fragment = part_of(url, CURLUPART_FRAGMENT)) rest += "#" + normalised_component(*fragment);
+  return rest;
+}
+
+}  // namespace
+
+std::optional<WebAddress> read_web_address(std::string_view address, bool default_https) {
+  const UrlHandle url(curl_url());
+  if (!url || holds_zero(address)) return std::nullopt;
+  std::string utf8 = text::utf8_or_gbk_to_utf8(address).str();
+  // Without "://", "mailto:a@b" would read as user-info before a host: such an address is no web address.
+  const bool guessed = default_https && utf8.find("://") == std::string::npos;
+  if (guessed) utf8.insert(0, "https://");
+  if (curl_url_set(url.get(), CURLUPART_URL, utf8.c_str(), parse_flags) != CURLUE_OK) return std::nullopt;
+  if (guessed && part_of(url.get(), CURLUPART_USER)) return std::nullopt;
+  const auto scheme = part_of(url.get(), CURLUPART_SCHEME);
+  const auto host = part_of(url.get(), CURLUPART_HOST);
+  if (!scheme || (*scheme != "http" && *scheme != "https") || !host || host->empty()) return std::nullopt;
+  return WebAddress{*scheme, origin_of(url.get(), *host), rest_of(url.get())};
+}
+
+bool same_resource(const WebAddress& a, const WebAddress& b) {
+  return a.origin == b.origin && a.rest == b.rest;
+}
+
+std::optional<std::string> resolve_location(std::string_view location, std::string_view base) {
+  const UrlHandle url(curl_url());
+  if (!url || holds_zero(location) || holds_zero(base)) return std::nullopt;
+  const std::string utf8_base = text::utf8_or_gbk_to_utf8(base).str();
+  const std::string utf8_location = text::utf8_or_gbk_to_utf8(location).str();
+  if (curl_url_set(url.get(), CURLUPART_URL, utf8_base.c_str(), parse_flags) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_URL, utf8_location.c_str(), parse_flags) != CURLUE_OK)
+    return std::nullopt;
+  return part_of(url.get(), CURLUPART_URL);
+}
+
+std::optional<HostForms> international_host(std::string_view address) {
+  const UrlHandle url(curl_url());
+  if (!url || holds_zero(address)) return std::nullopt;
+  const std::string utf8 = text::utf8_or_gbk_to_utf8(address).str();
+  if (curl_url_set(url.get(), CURLUPART_URL, utf8.c_str(), parse_flags) != CURLUE_OK) return std::nullopt;
+  const auto host = part_of(url.get(), CURLUPART_HOST);
+  const auto ascii = host ? text::host_to_ascii(*host) : std::nullopt;
+  const auto unicode = ascii ? text::host_to_unicode(*ascii) : std::nullopt;
+  if (!unicode || *unicode == *ascii) return std::nullopt;
+  return HostForms{*unicode, *ascii};
+}
+
+}  // namespace quorvel::core
