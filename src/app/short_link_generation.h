@@ -2,6 +2,9 @@
 // with the long address, send it and show the short link from the reply.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "catalogue/window_controls.h"
 #include "core/generation.h"
 
@@ -11,6 +14,9 @@ namespace quorvel::app {
 // what it shows into the result box; a row whose method is neither GET nor
 // POST changes nothing. The returned record says how the generation went.
 // proxy: host:port for the request, "" for none.
-core::Generation generate_short_link(catalogue::WindowControls& window, std::string_view proxy = "");
+// own: what a service of the user's own adds to the selected row's request.
+using OwnRequestLookup = std::function<std::optional<core::OwnRequestParts>(int row)>;
+core::Generation generate_short_link(catalogue::WindowControls& window, std::string_view proxy = "",
+                                     const OwnRequestLookup& own = {});
 
 }  // namespace quorvel::app

@@ -83,6 +83,11 @@ GenerationNote describe_generation(const core::Generation& generation, const QSt
                                    std::chrono::milliseconds took) {
   const QString message = to_qstring(generation.message);
   const QString took_line = timing(service, took);
+  if (!generation.key_failure.empty()) {
+    const QString headline = QString::fromUtf8("取不到接口的密钥，未发送请求");
+    return {headline, tooltip({headline, QString::fromStdString(generation.key_failure)}),
+            QString::fromUtf8("无密钥")};
+  }
   if (generation.failure_code != 0) return failed_request(generation, took_line);
   if (generation.incomplete_body) return broken_off_reply(generation, took_line);
 

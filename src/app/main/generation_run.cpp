@@ -8,7 +8,7 @@
 namespace quorvel::app {
 void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
                     QPointer<ResultBoxActions> result_box, std::string_view proxy,
-                    QPointer<HistoryRecorder> history) {
+                    QPointer<HistoryRecorder> history, const OwnRequestLookup& own) {
   const BusyIndicator::Scope waiting(busy);
   namespace control = catalogue::control;
   const int row = window.selected_row(control::interface_list);
@@ -18,7 +18,7 @@ void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
   // Read before the wait: the user may pick another row or type meanwhile.
   const HistoryCapture capture = capture_for_history(window, row);
   const auto start = std::chrono::steady_clock::now();
-  const core::Generation generation = generate_short_link(window, proxy);
+  const core::Generation generation = generate_short_link(window, proxy, own);
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   if (result_box) result_box->show_outcome(generation, service, took);

@@ -8,6 +8,7 @@
 #include "app/history/history_recorder.h"
 #include "app/main/busy_indicator.h"
 #include "app/main/result_box_actions.h"
+#include "app/short_link_generation.h"
 #include "catalogue/window_controls.h"
 
 namespace quorvel::app {
@@ -17,6 +18,6 @@ namespace quorvel::app {
 // short link goes into the history, when there is one.
 void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
                     QPointer<ResultBoxActions> result_box, std::string_view proxy = "",
-                    QPointer<HistoryRecorder> history = {});
+                    QPointer<HistoryRecorder> history = {}, const OwnRequestLookup& own = {});
 
 }  // namespace quorvel::app

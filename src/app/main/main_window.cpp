@@ -20,10 +20,14 @@
 #include "app/main/qt_window_controls.h"
 #include "app/main/report_list_view.h"
 #include "app/main/result_box_actions.h"
+#include "app/services/own_service_actions.h"
+#include "app/services/own_service_list.h"
 #include "app/tip/tip_window.h"
 #include "app/window_look.h"
 #include "app/window_resources.h"
 #include "catalogue/interface_columns.h"
+#include "catalogue/own_service_folder.h"
+#include "core/data_paths.h"
 
 namespace quorvel::app {
 namespace {
@@ -95,13 +99,16 @@ MainWindow::MainWindow(catalogue::CatalogueSources sources, std::shared_ptr<Link
           [sources](catalogue::WindowControls& controls) {
             catalogue::load_catalogue_from_sources(controls, sources);
           },
-          sources.proxy, std::move(link_opener)) {}
+          sources.proxy, std::move(link_opener), catalogue::own_services_folder(core::user_config_folder())) {
+}
 
-MainWindow::MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener)
+MainWindow::MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener,
+                       std::filesystem::path own_folder)
     : QMainWindow(nullptr, fixed_frame),
       controls_(std::make_shared<QtWindowControls>(this)),
       link_opener_(link_opener ? std::move(link_opener) : std::make_shared<DesktopLinkOpener>()),
-      proxy_(std::move(proxy)) {
+      proxy_(std::move(proxy)),
+      own_folder_(std::move(own_folder)) {
   register_window_resources();
   setWindowTitle(QStringLiteral("Quorvel v1.0 By:ZR407"));
   setWindowIcon(window_icon());
@@ -179,14 +186,20 @@ void MainWindow::build_controls(QWidget& area) {
   name_for_screen_readers(*generate, "生成短链",
                           "用选中的短链服务缩短长网址；结果在短链框中，Ctrl+Shift+L 转到短链框");
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
-  connect(generate, &QPushButton::clicked, this,
-          [this, busy] { run_generation(*controls_, *busy, result_box_actions_, proxy_, history_); });
+  connect(generate, &QPushButton::clicked, this, [this, busy] {
+    run_generation(*controls_, *busy, result_box_actions_, proxy_, history_,
+                   [own = own_services_](int row) { return own ? own->request_parts(row) : std::nullopt; });
+  });
 
   QTableWidget* list = add_interface_list(area);
   name_for_screen_readers(*list, "短链服务", "每行一个短链服务；选中一行，再按“生成短链”");
   // Named by its purpose while empty; the loader's writes name it by their whole text.
-  name_for_screen_readers(*add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString()), "接口数量",
-                          "已载入的短链服务数量");
+  QLabel* count = add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString());
+  name_for_screen_readers(*count, "接口数量", "已载入的短链服务数量");
+  if (!own_folder_.empty()) {
+    own_services_ = new OwnServiceList(*list, *count, *controls_, own_folder_, this);
+    add_own_service_actions(*list, *own_services_, *this);
+  }
   add_label(area, "标签3", QRect(102, 248, 466, 24),
             QString::fromUtf8("仅用于学习和交流，切勿违法使用，后果自行承担，严谨倒卖，永久免费 by:ZR407"));
 
@@ -198,8 +211,10 @@ void MainWindow::build_controls(QWidget& area) {
 void MainWindow::on_main_window_created(CatalogueLoad load) {
   controls_->write_text(catalogue::control::window, "Quorvel v1.0 LumoBy:ZR407");
   try {
-    std::thread([controls = controls_, finished = catalogue_finished_, load = std::move(load)] {
+    std::thread([controls = controls_, finished = catalogue_finished_, load = std::move(load),
+                 own = own_services_] {
       load(*controls);
+      show_own_rows_after_load(own);
       *finished = true;
     }).detach();
   } catch (const std::system_error&) {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ class HistoryRecorder;
 class HistoryWindow;
 class QtWindowControls;
 class ResultBoxActions;
+class OwnServiceList;
 
 class MainWindow final : public QMainWindow {
   Q_OBJECT
@@ -58,7 +60,9 @@ class MainWindow final : public QMainWindow {
   void build_controls(QWidget& area);
   void build_menu();
   using CatalogueLoad = std::function<void(catalogue::WindowControls&)>;
-  MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener);
+  // own_folder: where the user's own services lie; empty for none.
+  MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener,
+             std::filesystem::path own_folder = {});
   void on_main_window_created(CatalogueLoad load);
 
   std::shared_ptr<QtWindowControls> controls_;
@@ -70,6 +74,8 @@ class MainWindow final : public QMainWindow {
   QPointer<HistoryRecorder> history_;
   QPointer<HistoryWindow> history_window_;
   QAction* history_action_ = nullptr;
+  std::filesystem::path own_folder_;
+  QPointer<OwnServiceList> own_services_;
 };
 
 }  // namespace quorvel::app

@@ -1,0 +1,15 @@
+// The interface list's context menu entries for the user's own services:
+// "添加接口…" everywhere, "编辑接口…" and "删除接口" on an own row.
+#pragma once
+
+class QTableWidget;
+class QWidget;
+
+namespace quorvel::app {
+
+class OwnServiceList;
+
+// Adds the entries as actions of the list (its context menu shows its actions).
+void add_own_service_actions(QTableWidget& list, OwnServiceList& services, QWidget& dialog_parent);
+
+}  // namespace quorvel::app
