@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "text/case.h"
@@ -74,9 +75,9 @@ std::string unescaped_where_equal(std::string_view component) {
   return text::utf8_or_gbk_to_utf8(out).str();
 }
 
-std::string normalised_component(std::string_view component) {
+std::string escaped_where_needed(std::string_view text) {
   std::string out;
-  for (const char c : unescaped_where_equal(component)) {
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (stays_escaped(byte)) {
       append_escape(out, byte);
@@ -87,6 +88,10 @@ std::string normalised_component(std::string_view component) {
   return out;
 }
 
+std::string normalised_component(std::string_view component) {
+  return escaped_where_needed(unescaped_where_equal(component));
+}
+
 std::string lower_ascii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(text::lower_ascii(static_cast<unsigned char>(c)));
@@ -94,20 +99,13 @@ std::string lower_ascii(std::string_view text) {
 }
 
 // IPv6 literals and names the IDNA rules refuse are compared in ASCII lower
-// case, any other byte escaped.
+// case. Either way spaces and control bytes stay escaped: the IDNA mapping
+// turns an ideographic space into a plain one.
 std::string comparable_host(std::string_view host) {
   if (!host.starts_with('[')) {
-    if (const auto ascii = text::host_to_ascii(host)) return *ascii;
+    if (const auto ascii = text::host_to_ascii(host)) return escaped_where_needed(*ascii);
   }
-  std::string out;
-  for (const char c : lower_ascii(host)) {
-    if (stays_escaped(static_cast<unsigned char>(c))) {
-      append_escape(out, static_cast<unsigned char>(c));
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return escaped_where_needed(lower_ascii(host));
 }
 
 bool holds_zero(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
@@ -159,7 +157,13 @@ std::optional<std::string> resolve_location(std::string_view location, std::stri
   if (curl_url_set(url.get(), CURLUPART_URL, utf8_base.c_str(), parse_flags) != CURLUE_OK ||
       curl_url_set(url.get(), CURLUPART_URL, utf8_location.c_str(), parse_flags) != CURLUE_OK)
     return std::nullopt;
-  return part_of(url.get(), CURLUPART_URL);
+  // libcurl decodes escapes in a host name, so "%7F" there comes back as a raw control byte.
+  auto resolved = part_of(url.get(), CURLUPART_URL);
+  if (resolved && std::ranges::any_of(*resolved, [](char c) {
+        return static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) == 0x7F;
+      }))
+    return std::nullopt;
+  return resolved;
 }
 
 std::optional<HostForms> international_host(std::string_view address) {

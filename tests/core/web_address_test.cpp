@@ -71,6 +71,15 @@ TEST(WebAddress, OnlyAbsoluteWebAddressesRead) {
   EXPECT_FALSE(read_web_address("mailto:a@example.com", true));
 }
 
+// The IDNA mapping turns an ideographic space (GBK A1 A1) in a host into a
+// plain one, which must not reach the comparable form as a raw byte.
+TEST(WebAddress, ComparableFormIsPrintableAscii) {
+  const auto address = read_web_address(gbk("long\u3000X\u3000/a"), true);
+  ASSERT_TRUE(address);
+  EXPECT_EQ(address->origin, "long%20x%20");
+  EXPECT_EQ(address->rest, "/a");
+}
+
 struct ResolutionCase {
   const char* location;
   std::optional<std::string> resolved;
@@ -86,6 +95,7 @@ TEST(WebAddress, LocationResolvedAgainstTheShortLink) {
       {"file:///etc/passwd", "file:///etc/passwd"},
       {"javascript:alert(1)", std::nullopt},
       {"data:text/html,hi", std::nullopt},
+      {"https://%7Fevil.example/", std::nullopt},  // the host's escape would come back a control byte
   };
   for (const ResolutionCase& c : cases) {
     SCOPED_TRACE(c.location);
