@@ -1,6 +1,7 @@
 // A loopback catalogue and shortening service for the quorvel-cli benchmarks:
 // /catalogue/PlugList.json names 13 GET interfaces, /catalogue/plug/iN.json
-// describes each, and /s?... answers with a short link. One connection at a
+// describes each, /s?url=X answers with a short link, /go?url=X, that
+// redirects to the address X as a real service does. One connection at a
 // time, each closed after its reply. Prints its base address, then serves
 // until killed.
 #include <arpa/inet.h>
@@ -44,8 +45,29 @@ std::string reply(int status, const std::string& body) {
          "\r\nConnection: close\r\n\r\n" + body;
 }
 
+std::string percent_decoded(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string redirect(const std::string& location) {
+  return "HTTP/1.1 301 Moved Permanently\r\nLocation: " + location +
+         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
 std::string answer(const std::string& target, const std::string& base) {
-  if (target.rfind("/s?", 0) == 0) return reply(200, R"({"shorturl":"http://127.0.0.1/abc123"})");
+  // The encoded address is all hex escapes, which a JSON string carries as it stands.
+  if (target.rfind("/s?", 0) == 0)
+    return reply(200, R"({"shorturl":")" + base + "/go?" + target.substr(3) + "\"}");
+  if (target.rfind("/go?url=", 0) == 0) return redirect(percent_decoded(target.substr(8)));
   if (target == "/catalogue/PlugList.json") {
     std::string index = "[";
     for (int i = 1; i <= interface_count; ++i) index += "\"Plug/i" + std::to_string(i) + ".json\",";

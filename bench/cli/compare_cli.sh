@@ -2,7 +2,8 @@
 # 1,000 addresses through one `quorvel-cli shorten` run from standard input,
 # against a shell loop running curl once per address and a plain libcurl loop
 # with a fresh easy handle per request; then the time from start to the first
-# line printed with a 13-document catalogue. All on 127.0.0.1.
+# line printed with a 13-document catalogue; quorvel-cli without and with the
+# check of each new link. All on 127.0.0.1.
 # Usage: compare_cli.sh BUILD_DIR [ADDRESSES] [RUNS]   (use a Release build; the curl loop runs RUNS/3 times)
 set -euo pipefail
 build=${1:?build directory}
@@ -33,12 +34,16 @@ curl_loop() {
     echo
   done <"$work/addresses"
 }
-quorvel_run() { "$cli" --catalogue "$catalogue" shorten <"$work/addresses"; }
+quorvel_run() { "$cli" --no-verify --catalogue "$catalogue" shorten <"$work/addresses"; }
+# The same with each new link checked: one more request per address, to the short link.
+quorvel_checked_run() { "$cli" --catalogue "$catalogue" shorten <"$work/addresses"; }
 # The same without the last-good-copy write after the catalogue load (its fsyncs wait on the disk).
-quorvel_strict_run() { "$cli" --no-fallback --catalogue "$catalogue" shorten <"$work/addresses"; }
+quorvel_strict_run() { "$cli" --no-verify --no-fallback --catalogue "$catalogue" shorten <"$work/addresses"; }
 libcurl_run() { "$build/bench/cli/cli_libcurl_loop" "$service" <"$work/addresses"; }
 
 test "$(quorvel_run | wc -l)" -eq "$count" || { echo "quorvel-cli did not print $count links" >&2; exit 1; }
+test "$(quorvel_checked_run 2>&1 >/dev/null | grep -c 'leads to the address')" -eq "$count" ||
+  { echo "quorvel-cli did not find every link leading to its address" >&2; exit 1; }
 
 # The machine may be busy with other work: each figure is the fastest of its runs.
 fastest() {  # RUNS COMMAND...: the least milliseconds over the runs
@@ -51,12 +56,15 @@ fastest() {  # RUNS COMMAND...: the least milliseconds over the runs
   echo "$best"
 }
 ours=$(fastest "$runs" quorvel_run)
+checked=$(fastest "$runs" quorvel_checked_run)
 strict=$(fastest "$runs" quorvel_strict_run)
 plain=$(fastest "$runs" libcurl_run)
 shell=$(fastest "$(( (runs + 2) / 3 ))" curl_loop)
 awk -v n="$count" -v o="$ours" -v s="$shell" -v p="$plain" 'BEGIN {
   printf "%d addresses (fastest run): quorvel-cli %d ms; curl shell loop %d ms (quorvel-cli takes %.3fx its time); plain libcurl loop %d ms (%.2fx its time)\n",
     n, o, s, o / s, p, o / p }'
+awk -v c="$checked" -v p="$plain" 'BEGIN {
+  printf "  with each new link checked: quorvel-cli %d ms (%.2fx the libcurl loop)\n", c, c / p }'
 awk -v t="$strict" -v p="$plain" 'BEGIN {
   printf "  without the catalogue cache write (--no-fallback): quorvel-cli %d ms (%.2fx the libcurl loop)\n", t, t / p }'
 
@@ -70,6 +78,6 @@ first_line_ms() {  # from start to the first line on standard output, median of 
   printf '%s\n' "${times[@]}" | sort -n | sed -n 6p
 }
 echo "start to first line, 13-document catalogue: list $(first_line_ms "$cli" --catalogue "$catalogue" list) ms," \
-  "shorten one address $(first_line_ms "$cli" --catalogue "$catalogue" shorten https://example.com/a) ms (median of 11)"
+  "shorten one address $(first_line_ms "$cli" --no-verify --catalogue "$catalogue" shorten https://example.com/a) ms (median of 11)"
 echo "  without the cache write: list $(first_line_ms "$cli" --no-fallback --catalogue "$catalogue" list) ms," \
-  "shorten one address $(first_line_ms "$cli" --no-fallback --catalogue "$catalogue" shorten https://example.com/a) ms"
+  "shorten one address $(first_line_ms "$cli" --no-verify --no-fallback --catalogue "$catalogue" shorten https://example.com/a) ms"

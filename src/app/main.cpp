@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
   window->set_copy_on_success(settings.settings.copy_on_success);
   window->set_history(std::make_shared<quorvel::history::Store>(
       quorvel::core::history_file(), settings.settings.history && !arguments.no_history));
+  window->set_link_check(settings.settings.verify && !arguments.no_verify);
   quorvel::app::run_until_closed(*window);
 }

@@ -8,25 +8,28 @@ namespace {
 namespace control = catalogue::control;
 namespace column = catalogue::interface_column;
 
-core::RequestDescription selected_request(catalogue::WindowControls& window, const OwnRequestLookup& own) {
-  const int row = window.selected_row(control::interface_list);
+}  // namespace
+
+core::RequestDescription row_request(catalogue::WindowControls& window, int row,
+                                     const OwnRequestLookup& own) {
   core::RequestDescription request;
   request.method = window.cell_text(control::interface_list, row, column::method);
   request.api_path = window.cell_text(control::interface_list, row, column::api_path);
   request.data_template = window.cell_text(control::interface_list, row, column::data_template);
   request.charset = window.request_charset(control::interface_list, row);
   if (own) request.own = own(row);
+  request.alias = window.request_alias(control::interface_list, row);
   return request;
 }
 
-}  // namespace
-
 core::Generation generate_short_link(catalogue::WindowControls& window, std::string_view proxy,
-                                     const OwnRequestLookup& own) {
-  const core::RequestDescription request = selected_request(window, own);
+                                     const OwnRequestLookup& own, std::string_view custom_name) {
+  const core::RequestDescription request =
+      row_request(window, window.selected_row(control::interface_list), own);
   const text::Text long_address = window.read_text(control::long_address);
   core::GenerationOptions options;
   options.proxy = text::Text(proxy);
+  options.custom_name = text::Text(custom_name);
   core::Generation generation = core::generate(request, long_address.view(), options);
   // A service without its key empties the box, as a failed request does.
   if (generation.sent || !generation.key_failure.empty())

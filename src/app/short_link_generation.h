@@ -15,8 +15,13 @@ namespace quorvel::app {
 // POST changes nothing. The returned record says how the generation went.
 // proxy: host:port for the request, "" for none.
 // own: what a service of the user's own adds to the selected row's request.
+// custom_name: a short link of this name, for an interface with an Alias text;
+// "" for the service's own choice.
 using OwnRequestLookup = std::function<std::optional<core::OwnRequestParts>(int row)>;
+// What the core sends for one row of the interface list.
+core::RequestDescription row_request(catalogue::WindowControls& window, int row, const OwnRequestLookup& own);
+
 core::Generation generate_short_link(catalogue::WindowControls& window, std::string_view proxy = "",
-                                     const OwnRequestLookup& own = {});
+                                     const OwnRequestLookup& own = {}, std::string_view custom_name = "");
 
 }  // namespace quorvel::app

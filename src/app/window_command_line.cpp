@@ -16,6 +16,10 @@ WindowArguments parse_window_arguments(std::span<char* const> arguments) {
       parsed.no_history = true;
       continue;
     }
+    if (argument == "--no-verify") {
+      parsed.no_verify = true;
+      continue;
+    }
     std::optional<std::string>* target = nullptr;
     std::string_view name = argument.substr(0, argument.find('='));
     if (name == "--catalogue") target = &parsed.catalogue;
@@ -34,7 +38,7 @@ WindowArguments parse_window_arguments(std::span<char* const> arguments) {
 }
 
 std::string window_help_text() {
-  return "Usage: quorvel [--catalogue LOCATION] [--proxy URL] [--no-history]\n"
+  return "Usage: quorvel [--catalogue LOCATION] [--proxy URL] [--no-history] [--no-verify]\n"
          "Turns a long web address into a short link through a service of the catalogue.\n"
          "\n"
          "  --catalogue LOCATION  read the catalogue from LOCATION: an http:// or https://\n"
@@ -43,11 +47,13 @@ std::string window_help_text() {
          "  --proxy URL           send every request through this HTTP proxy (host:port or\n"
          "                        http://host:port); the environment's proxy is never used\n"
          "  --no-history          keep no history of the links made in this run\n"
+         "  --no-verify           do not check where each new short link leads\n"
          "  -h, --help            show this help and exit\n"
          "\n"
          "Settings file: $XDG_CONFIG_HOME/quorvel/quorvel.conf (~/.config/... when unset),\n"
          "INI lines catalogue=LOCATION, proxy=URL, copy_on_success=true|false,\n"
-         "history=on|off; flags win. The history of links is\n"
+         "history=on|off, verify=on|off (check each new short link; on by default);\n"
+         "flags win. The history of links is\n"
          "$XDG_DATA_HOME/quorvel/history.sqlite3 (~/.local/share/... when unset).\n"
          "When the catalogue cannot be had, the last good copy from\n"
          "$XDG_CACHE_HOME/quorvel/catalogue/ is shown, else the bundled catalogue.\n"

@@ -1,4 +1,4 @@
-// The window program's command line: --catalogue, --proxy and --help.
+// The window program's command line: --catalogue, --proxy, --no-verify and --help.
 #pragma once
 
 #include <optional>
@@ -12,6 +12,7 @@ struct WindowArguments {
   std::optional<std::string> catalogue;  // LOCATION as given
   std::optional<std::string> proxy;      // URL as given
   bool no_history = false;               // keep no history in this run
+  bool no_verify = false;                // no check of each new short link
   std::string error;                     // English, one line, when the line is not understood
 };
 

@@ -42,6 +42,8 @@ void append_interface_row(RowSink& sink, script::JsonObject& document_json, scri
   // Kept beside the row rather than in a column: the row has exactly its eight.
   if (const text::Text charset = script::member_text(api, "Charset"); !charset.empty())
     sink.write_row_charset(row, charset);
+  if (const text::Text alias = script::member_text(api, "Alias"); !alias.empty())
+    sink.write_row_alias(row, alias);
 }
 
 }  // namespace quorvel::catalogue

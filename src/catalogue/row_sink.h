@@ -23,6 +23,10 @@ class RowSink {
   // The charset the row's request encodes the long address in ("UTF-8");
   // written only when the document names one. Not a column of the row.
   virtual void write_row_charset(int row, std::string_view charset) = 0;
+  // The text the row's request appends for a name of the user's choosing
+  // ("&shorturl=$Alias$"); written only when the document has one. Not a
+  // column. A sink that generates nothing may leave it out.
+  virtual void write_row_alias(int /*row*/, std::string_view /*alias*/) {}
   // The index pattern could not be run: tell the user and wait for them.
   virtual void show_pattern_failure(std::string_view text, std::string_view title) = 0;
   // After a load that did not come from the chosen location, or loaded

@@ -16,6 +16,10 @@ void WindowControls::write_row_charset(int row, std::string_view charset) {
   write_request_charset(control::interface_list, row, charset);
 }
 
+void WindowControls::write_row_alias(int row, std::string_view alias) {
+  write_request_alias(control::interface_list, row, alias);
+}
+
 void WindowControls::show_pattern_failure(std::string_view text, std::string_view title) {
   show_message(text, title, MessageIcon::stop);
 }

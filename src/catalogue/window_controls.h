@@ -43,6 +43,9 @@ class WindowControls : public RowSink {
   // document named none. Kept with the row, never shown as a column.
   virtual text::Text request_charset(std::string_view list, int row) = 0;
   virtual void write_request_charset(std::string_view list, int row, std::string_view charset) = 0;
+  // The row's Alias text; "" when its document has none. Kept like the charset.
+  virtual text::Text request_alias(std::string_view list, int row) = 0;
+  virtual void write_request_alias(std::string_view list, int row, std::string_view alias) = 0;
 
   // A modal message box with one OK button; returns when it is dismissed.
   virtual void show_message(std::string_view text, std::string_view title, MessageIcon icon) = 0;
@@ -53,6 +56,7 @@ class WindowControls : public RowSink {
   int add_row() final;
   void write_row_cell(int row, int column, std::string_view text) final;
   void write_row_charset(int row, std::string_view charset) final;
+  void write_row_alias(int row, std::string_view alias) final;
   void show_pattern_failure(std::string_view text, std::string_view title) final;
   // The count label; a window may add a tooltip for a text that does not fit.
   void show_load_status(std::string_view text) override;

@@ -4,12 +4,16 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace quorvel::cli {
 namespace {
 
 // Long enough for any real service, short enough that seconds stay countable in milliseconds.
 constexpr int longest_timeout_seconds = 86400;
+constexpr int most_hops = 100;
+
+constexpr const char* command_list = " (the commands are list, shorten, expand, check, history and service)";
 
 struct OptionValue {
   std::string_view name;
@@ -22,12 +26,12 @@ OptionValue split_option(std::string_view argument) {
   return {argument.substr(0, equals), argument.substr(equals + 1)};
 }
 
-std::optional<int> parse_timeout(std::string_view value) {
-  int seconds = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+std::optional<int> parse_count(std::string_view value, int most) {
+  int count = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
   if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
-  if (seconds < 1 || seconds > longest_timeout_seconds) return std::nullopt;
-  return seconds;
+  if (count < 1 || count > most) return std::nullopt;
+  return count;
 }
 
 // A whole number from low to high, nothing else.
@@ -85,6 +89,20 @@ class Parser final {
       flag(result_.json);
     } else if (option.name == "--no-fallback") {
       flag(result_.no_fallback);
+    } else if (option.name == "--no-verify") {
+      flag(result_.no_verify);
+    } else if (option.name == "--alias") {
+      if (auto value = value_for(option)) result_.alias = std::move(*value);
+    } else if (option.name == "--address") {
+      if (auto value = value_for(option)) result_.test_address = std::move(*value);
+    } else if (option.name == "--hops") {
+      const auto value = value_for(option);
+      if (!value) return;
+      const auto hops = parse_count(*value, most_hops);
+      if (!hops)
+        return fail("--hops needs a whole number from 1 to " + std::to_string(most_hops) + ", not '" +
+                    *value + "'");
+      result_.max_hops = *hops;
     } else if (option.name == "--no-history") {
       flag(result_.no_history);
     } else if (option.name == "--clear") {
@@ -103,7 +121,7 @@ class Parser final {
     } else if (option.name == "--timeout") {
       const auto value = value_for(option);
       if (!value) return;
-      const auto seconds = parse_timeout(*value);
+      const auto seconds = parse_count(*value, longest_timeout_seconds);
       if (!seconds) {
         return fail("--timeout needs a whole number of seconds from 1 to " +
                     std::to_string(longest_timeout_seconds) + ", not '" + *value + "'");
@@ -184,9 +202,12 @@ class Parser final {
       command_ = Command::history;
     } else if (argument == "service") {
       command_ = Command::service;
+    } else if (argument == "expand") {
+      command_ = Command::expand;
+    } else if (argument == "check") {
+      command_ = Command::check;
     } else {
-      fail("unknown command '" + std::string(argument) +
-           "' (the commands are list, shorten, history and service)");
+      fail("unknown command '" + std::string(argument) + "'" + command_list);
     }
   }
 
@@ -243,8 +264,12 @@ class Parser final {
   std::variant<Arguments, UsageError> finish() {
     if (help_) return with_command(Command::help);
     if (version_) return with_command(Command::version);
-    if (!command_)
-      return UsageError{"no command given (the commands are list, shorten, history and service)"};
+    if (!command_) return UsageError{std::string("no command given") + command_list};
+    // service add's --alias is the service's template, not a link's name.
+    if (*command_ == Command::service && result_.alias) {
+      result_.service_command.alias = std::exchange(result_.alias, std::nullopt);
+      service_options_given_ = true;
+    }
     if (service_options_given_ && *command_ != Command::service)
       return UsageError{"the options of a service belong to service add"};
     if (*command_ == Command::history) {
@@ -259,8 +284,18 @@ class Parser final {
     }
     if (*command_ == Command::list) {
       if (!result_.addresses.empty()) return UsageError{"list takes no addresses"};
-      if (result_.service) return UsageError{"--service belongs to the shorten command"};
+      if (result_.service) return UsageError{"--service belongs to the shorten and check commands"};
     }
+    if (*command_ == Command::expand) {
+      if (result_.addresses.empty()) return UsageError{"expand needs at least one link"};
+      if (result_.service) return UsageError{"--service belongs to the shorten and check commands"};
+    }
+    if (result_.alias && (*command_ != Command::shorten || result_.addresses.size() != 1))
+      return UsageError{"--alias names the link of one address given to shorten"};
+    if (*command_ == Command::check && !result_.addresses.empty())
+      return UsageError{"check takes no addresses (use --address URL)"};
+    if (result_.test_address && *command_ != Command::check)
+      return UsageError{"--address belongs to the check command"};
     return with_command(*command_);
   }
 
@@ -289,7 +324,10 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<const char* const>
 
 std::string help_text() {
   return R"(Usage: quorvel-cli [OPTION]... list
-       quorvel-cli [OPTION]... shorten [--service NAME|NUMBER] [URL]...
+       quorvel-cli [OPTION]... shorten [--service NAME|NUMBER] [--no-verify] [URL]...
+       quorvel-cli [OPTION]... shorten [--service NAME|NUMBER] --alias NAME URL
+       quorvel-cli [OPTION]... expand [--hops N] LINK...
+       quorvel-cli [OPTION]... check [--service NAME|NUMBER] [--address URL]
        quorvel-cli history [TEXT] [--limit N] [--json]
        quorvel-cli history --export csv|json | --delete ID | --clear [--yes]
        quorvel-cli service list
@@ -300,7 +338,7 @@ std::string help_text() {
        quorvel-cli service set-key NAME
 
 Turns long web addresses into short links through the shortening services of
-the Quorvel catalogue.
+the Quorvel catalogue, and checks where short links lead.
 
 Commands:
   list                  print the interfaces of the catalogue, one per line:
@@ -308,7 +346,17 @@ Commands:
   shorten [URL]...      print one short link per address, in the order given;
                         without URL, read addresses from standard input, one
                         per line (blank lines are skipped); each link
-                        printed is kept in the history
+                        printed is kept in the history. Each new link is
+                        then checked: one request to the short link, never
+                        followed, says whether it leads to the address; the
+                        outcome goes to standard error
+  expand LINK...        follow each link one redirect at a time and print
+                        every hop's status and Location; stops at an answer
+                        that is no redirect, at a loop, or at a Location that
+                        is not http or https (printed, never fetched)
+  check                 shorten a test address through each interface (or
+                        the one --service names), check each new link and
+                        print one line per service with the time it took
   history [TEXT]        print the newest links kept, newest first: id, local
                         time, short link, long address and service; with
                         TEXT, only links whose long address, short link or
@@ -323,7 +371,15 @@ Commands:
 
 Options:
   --service NAME|NUMBER the interface to use (a name in any letter case, or its
-                        number in the list); default: the first interface
+                        number in the list); default: the first interface for
+                        shorten, every interface for check
+  --no-verify           shorten: do not check new links (setting verify=off)
+  --alias NAME          shorten: ask for a short link of this name (1 to 64 of
+                        A-Z a-z 0-9 _ -), for interfaces that offer it
+  --hops N              expand: at most N requests per link (default 10)
+  --address URL         check: the address to shorten (default
+                        https://example.com/quorvel-check, on a domain
+                        reserved for examples)
   --catalogue LOCATION  read the catalogue from LOCATION, an http or https base
                         address or a local folder, instead of the usual one
   --no-fallback         use only that location: when it fails, no last good
@@ -331,9 +387,9 @@ Options:
   --proxy URL           send every request through this HTTP proxy
                         (host:port or http://host:port)
   --timeout SECONDS     give up on a service that is silent this long
-                        (default 30)
+                        (default 30; a link's check and expand's hops: 10)
   --json                write JSON: an array for list, one object per line
-                        for shorten and history
+                        for shorten, expand, check and history
   --no-history          keep nothing of this run in the history
   --limit N             history: print at most N links (default 20)
   --export csv|json     history: write every link, as CSV with a header row
@@ -358,20 +414,24 @@ after the catalogue's interfaces and numbered on. For service add:
                         default), form (form encoding of the UTF-8 address) or
                         json (the contents of a JSON string, for a JSON body)
   --reply-key KEY       the member of the JSON reply that holds the link
-  --alias TEMPLATE      the service's alias template
+  --alias TEMPLATE      appended to the data when shorten --alias NAME asks
+                        for a name; $Alias$ marks the name
   --key-stdin           read the key from standard input and keep it in the
                         desktop keyring
 $Key$ in the API path, the data or a header is replaced by the key only when
 the request is sent; the key is never written to a file.
 
-The settings catalogue= and proxy= in $XDG_CONFIG_HOME/quorvel/quorvel.conf
-apply as for the window; a flag wins over its setting. history=off there keeps
-no history at all. The history is $XDG_DATA_HOME/quorvel/history.sqlite3,
-shared with the window. When the catalogue
-cannot be had, the last good copy is used, else the bundled catalogue.
+The settings catalogue=, proxy= and verify= in
+$XDG_CONFIG_HOME/quorvel/quorvel.conf apply as for the window; a flag wins
+over its setting. history=off there keeps no history at all. The history is
+$XDG_DATA_HOME/quorvel/history.sqlite3, shared with the window. When the
+catalogue cannot be had, the last good copy is used, else the bundled
+catalogue.
 
-Exit status: 0 every address shortened; 1 at least one address gave no link;
-2 usage error; 3 no catalogue could be loaded; 130 interrupted.
+Exit status: 0 every address shortened (and no new link leads elsewhere),
+every link expanded to an answer, or every service checked works and its link
+leads to the test address; 1 otherwise; 2 usage error; 3 no catalogue could
+be loaded; 130 interrupted.
 history: 0 done; 1 the history is off, could not be read or changed, holds no
 such id, or --clear was not confirmed; 2 usage error.
 service: 0 done; 1 not done; 2 usage error.)";

@@ -10,7 +10,7 @@
 
 namespace quorvel::cli {
 
-enum class Command { help, version, list, shorten, history, service };
+enum class Command { help, version, list, shorten, history, service, expand, check };
 
 // quorvel-cli service ACTION [NAME] and the options of service add.
 enum class ServiceAction { list, add, remove, set_key };
@@ -36,8 +36,13 @@ struct Arguments {
   bool json = false;
   bool no_fallback = false;            // only the chosen location: no last good copy, no bundled catalogue
   std::optional<std::string> service;  // NAME or NUMBER
-  std::vector<std::string> addresses;  // empty: read standard input; for history, the search text
-  bool no_history = false;             // keep nothing of this run
+  std::vector<std::string>
+      addresses;           // empty: read standard input; expand's links; for history, the search text
+  bool no_verify = false;  // shorten: no check of each new link
+  std::optional<std::string> alias;         // shorten: the short link's name, for one address
+  int max_hops = 10;                        // expand
+  std::optional<std::string> test_address;  // check: the address each service shortens
+  bool no_history = false;                  // keep nothing of this run
   // The history command: a listing unless one of export, delete or clear is given.
   int limit = 20;
   std::optional<std::string> export_format;  // "csv" or "json"

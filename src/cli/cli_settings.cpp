@@ -23,6 +23,9 @@ std::variant<RunSettings, UsageError> resolve_settings(const Arguments& argument
   settings.generation.proxy = settings.catalogue.proxy;
   settings.generation.timeout_seconds = arguments.timeout_seconds;
   settings.generation.address_form = core::AddressForm::utf8;
+  settings.link_requests.proxy = settings.catalogue.proxy;
+  if (arguments.timeout_seconds > 0) settings.link_requests.timeout_seconds = arguments.timeout_seconds;
+  settings.verify = file.settings.verify && !arguments.no_verify;
   return settings;
 }
 

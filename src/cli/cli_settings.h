@@ -10,14 +10,17 @@
 #include "catalogue/catalogue_loader.h"
 #include "cli/cli_arguments.h"
 #include "core/generation.h"
+#include "core/link_answer.h"
 
 namespace quorvel::cli {
 
 struct RunSettings {
   catalogue::CatalogueSources catalogue;
   core::GenerationOptions generation;
-  std::vector<std::string> warnings;  // settings that were ignored, one line each
-  bool keep_history = true;           // history=off or --no-history: false
+  core::LinkRequestOptions link_requests;  // a new link's check and expand's hops
+  bool verify = true;                      // check each new short link
+  std::vector<std::string> warnings;       // settings that were ignored, one line each
+  bool keep_history = true;                // history=off or --no-history: false
 };
 
 // A bad flag is a usage error; a bad setting only a warning, as in the window.

@@ -72,9 +72,16 @@ std::string english_message(const core::Generation& generation) {
 
 std::string failure_reason(const core::Generation& generation) {
   if (generation.has_short_link()) return {};
+  if (generation.name_refusal == core::NameRefusal::bad_name)
+    return "a custom name is 1 to 64 of A-Z a-z 0-9 _ -; nothing was sent";
+  if (generation.name_refusal == core::NameRefusal::not_offered)
+    return "this interface takes no custom name (its document has no Alias); nothing was sent";
   if (!generation.key_failure.empty())
     return "no key for the service, so nothing was sent: " + generation.key_failure;
   if (!generation.sent) return "the interface's method is neither GET nor POST, so nothing was sent";
+  if (!generation.service_refusal.empty())
+    return "the service refused: " +
+           quoted_input(terminal_text(generation.service_refusal), longest_reply_shown);
   if (generation.failure_code != 0 && generation.status_code == 0) return failure_with_cause(generation);
   const std::string reply = quoted_input(terminal_text(generation.reply), longest_reply_shown);
   if (generation.incomplete_body) return broken_off(generation, reply);

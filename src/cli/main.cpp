@@ -5,15 +5,18 @@
 #include <span>
 
 #include "catalogue/own_service_folder.h"
+#include "cli/check_outcome.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_catalogue.h"
 #include "cli/cli_settings.h"
+#include "cli/expand_command.h"
 #include "cli/history_command.h"
 #include "cli/interruption.h"
 #include "cli/line_reader.h"
 #include "cli/list_output.h"
 #include "cli/own_service_commands.h"
 #include "cli/own_service_rows.h"
+#include "cli/service_check.h"
 #include "cli/service_choice.h"
 #include "cli/shorten_batch.h"
 #include "cli/standard_streams.h"
@@ -46,14 +49,18 @@ int list_interfaces(const Arguments& arguments, const LoadedCatalogue& catalogue
 }
 
 // Each link printed goes into the history; what the history has to tell goes to standard error.
-std::function<void(std::string_view, const quorvel::core::Generation&)> recorder(
-    quorvel::history::Store& store, const InterfaceEntry& service, StandardError& errors) {
-  return [&store, &service, &errors](std::string_view address, const quorvel::core::Generation& generation) {
+std::function<void(std::string_view, const quorvel::core::Generation&,
+                   const std::optional<quorvel::core::LinkCheck>&)>
+recorder(quorvel::history::Store& store, const InterfaceEntry& service, StandardError& errors) {
+  return [&store, &service, &errors](std::string_view address, const quorvel::core::Generation& generation,
+                                     const std::optional<quorvel::core::LinkCheck>& check) {
     const auto entry = quorvel::core::history_entry(address, quorvel::core::AddressForm::utf8,
                                                     {service.name(), service.method(), service.api_path()},
                                                     generation, quorvel::core::history_time_now());
     if (!entry) return;
     const auto added = store.add(*entry);
+    // The check's outcome as one stable word: matches, leads_elsewhere or cannot_tell.
+    if (added.ok() && check) store.set_verification(added.value, quorvel::core::verdict_word(check->verdict));
     const bool told = store.is_off() || store.is_read_only();
     report_history_notices(store, errors);
     if (!added.ok() && !told) errors.report(added.error);
@@ -68,6 +75,9 @@ int shorten(const Arguments& arguments, const RunSettings& settings, const Loade
   Batch batch;
   batch.service = std::get<const InterfaceEntry*>(service);
   batch.options = settings.generation;
+  batch.verify = settings.verify;
+  if (arguments.alias) batch.options.custom_name = *arguments.alias;
+  batch.link_requests = settings.link_requests;
   batch.json = arguments.json;
   quorvel::history::Store history(quorvel::core::history_file(), settings.keep_history);
   batch.on_printed = recorder(history, *batch.service, errors);
@@ -84,6 +94,29 @@ int shorten(const Arguments& arguments, const RunSettings& settings, const Loade
     };
   }
   return run_batch(batch, output, errors);
+}
+
+int expand(const Arguments& arguments, const RunSettings& settings, StandardOutput& output,
+           StandardError& errors) {
+  return run_expand({arguments.addresses, arguments.max_hops, settings.link_requests, arguments.json}, output,
+                    errors);
+}
+
+int check_services(const Arguments& arguments, const RunSettings& settings, const LoadedCatalogue& catalogue,
+                   StandardOutput& output, StandardError& errors) {
+  ServiceCheckRun run;
+  if (arguments.service) {
+    const auto service = choose_service(catalogue.interfaces, arguments.service);
+    if (const auto* error = std::get_if<UsageError>(&service)) return usage_error(errors, *error);
+    run.services.push_back(std::get<const InterfaceEntry*>(service));
+  } else {
+    for (const InterfaceEntry& entry : catalogue.interfaces) run.services.push_back(&entry);
+  }
+  if (arguments.test_address) run.address = *arguments.test_address;
+  run.generation = settings.generation;
+  run.link_requests = settings.link_requests;
+  run.json = arguments.json;
+  return run_service_check(run, output, errors);
 }
 
 int history_command(const Arguments& arguments, const RunSettings& settings, StandardOutput& output,
@@ -119,9 +152,10 @@ int run(std::span<const char* const> argument_list) {
   const RunSettings& settings = std::get<RunSettings>(resolved);
   for (const std::string& warning : settings.warnings) errors.report(warning);
   if (arguments.command == Command::history) return history_command(arguments, settings, output, errors);
+  if (arguments.command == Command::expand) return expand(arguments, settings, output, errors);
 
   LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
-  if (catalogue.from_fallback && arguments.command == Command::shorten) errors.report(catalogue.source);
+  if (catalogue.from_fallback && arguments.command != Command::list) errors.report(catalogue.source);
   if (interrupted()) return interrupted_exit_status;
   if (!catalogue.failure.empty()) {
     errors.report(catalogue.failure);
@@ -136,6 +170,8 @@ int run(std::span<const char* const> argument_list) {
                     std::to_string(catalogue.interfaces.size() - catalogue_rows) + ")");
     return list_interfaces(arguments, catalogue, output);
   }
+  if (arguments.command == Command::check)
+    return check_services(arguments, settings, catalogue, output, errors);
   return shorten(arguments, settings, catalogue, output, errors);
 }
 

@@ -35,6 +35,7 @@ InterfaceEntry own_entry(const catalogue::OwnService& service) {
   entry.cells[column::data_template] = text::utf8_to_gbk(service.data_template);
   entry.cells[column::api_path] = text::utf8_to_gbk(service.api_path);
   entry.charset = text::utf8_to_gbk(service.charset);
+  entry.alias = text::utf8_to_gbk(service.alias);
   entry.own =
       core::OwnRequestParts{text::utf8_to_gbk(service.headers), core::url_encoding_named(service.encoding),
                             text::utf8_to_gbk(service.reply_key), keyring_source(service.name)};

@@ -2,6 +2,10 @@
 
 namespace quorvel::cli {
 
+core::RequestDescription InterfaceEntry::request() const {
+  return {method(), data_template(), api_path(), charset, own, alias};
+}
+
 RowCollector::RowCollector(std::function<void()> on_count) : on_count_(std::move(on_count)) {}
 
 void RowCollector::clear_rows() { entries_.clear(); }
@@ -27,6 +31,10 @@ void RowCollector::write_row_cell(int position, int column, std::string_view tex
 
 void RowCollector::write_row_charset(int position, std::string_view charset) {
   if (InterfaceEntry* entry = row(position)) entry->charset = text::Text(charset);
+}
+
+void RowCollector::write_row_alias(int position, std::string_view alias) {
+  if (InterfaceEntry* entry = row(position)) entry->alias = text::Text(alias);
 }
 
 void RowCollector::show_pattern_failure(std::string_view text, std::string_view) {

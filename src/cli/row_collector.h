@@ -10,6 +10,7 @@
 
 #include "catalogue/interface_columns.h"
 #include "catalogue/row_sink.h"
+#include "core/generation.h"
 #include "core/own_request.h"
 #include "text/text.h"
 
@@ -21,6 +22,7 @@ struct InterfaceEntry {
   text::Text charset;
   std::optional<core::OwnRequestParts> own;  // a service of the user's own
   std::string own_problem;                   // an own document that cannot be used: why (English)
+  text::Text alias;                          // the API's Alias text; "" when the interface takes no name
 
   const text::Text& number() const { return cells[catalogue::interface_column::number]; }
   const text::Text& name() const { return cells[catalogue::interface_column::name]; }
@@ -29,6 +31,8 @@ struct InterfaceEntry {
   const text::Text& version() const { return cells[catalogue::interface_column::version]; }
   const text::Text& data_template() const { return cells[catalogue::interface_column::data_template]; }
   const text::Text& api_path() const { return cells[catalogue::interface_column::api_path]; }
+  // What the core sends for this row.
+  core::RequestDescription request() const;
 };
 
 class RowCollector final : public catalogue::RowSink {
@@ -45,6 +49,7 @@ class RowCollector final : public catalogue::RowSink {
   int add_row() override;
   void write_row_cell(int row, int column, std::string_view text) override;
   void write_row_charset(int row, std::string_view charset) override;
+  void write_row_alias(int row, std::string_view alias) override;
   void show_pattern_failure(std::string_view text, std::string_view title) override;
   // The front end says where the list came from in its own words.
   void show_load_status(std::string_view) override {}

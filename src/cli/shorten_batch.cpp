@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cause_text.h"
+#include "cli/check_outcome.h"
 #include "cli/failure_reason.h"
 #include "cli/interruption.h"
 #include "cli/json_text.h"
@@ -22,6 +23,7 @@ std::string_view trimmed(std::string_view address) {
 struct Outcome {
   std::optional<core::Generation> generation;  // absent when nothing was sent
   std::string failure;                         // "" when a short link came back
+  std::optional<core::LinkCheck> check;        // absent when the link was not checked
 };
 
 // Refuses what would go out changed: malformed UTF-8, or characters the
@@ -42,14 +44,14 @@ std::string unsendable(std::string_view address, const InterfaceEntry& service) 
 
 Outcome shorten_one(std::string_view address, const Batch& batch) {
   if (std::string refused = unsendable(address, *batch.service); !refused.empty())
-    return {std::nullopt, refused};
+    return {std::nullopt, refused, std::nullopt};
   const InterfaceEntry& service = *batch.service;
-  core::RequestDescription request{service.method(), service.data_template(), service.api_path(),
-                                   service.charset};
-  request.own = service.own;
-  core::Generation generation = core::generate(request, address, batch.options);
+  core::Generation generation = core::generate(service.request(), address, batch.options);
   std::string failure = failure_reason(generation);
-  return {std::move(generation), std::move(failure)};
+  std::optional<core::LinkCheck> check;
+  if (failure.empty() && batch.verify)
+    check = core::check_link(generation.shown, address, batch.link_requests);
+  return {std::move(generation), std::move(failure), std::move(check)};
 }
 
 std::string json_record(std::string_view address, const InterfaceEntry& service, const Outcome& outcome) {
@@ -62,6 +64,7 @@ std::string json_record(std::string_view address, const InterfaceEntry& service,
   record["message"] = generation ? english_message(*generation) : "";
   record["error"] =
       outcome.failure.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(outcome.failure);
+  record["check"] = outcome.check ? check_json(*outcome.check) : nlohmann::ordered_json(nullptr);
   const std::string_view cause = generation ? cause_text(generation->cause) : "";
   record["cause"] = cause.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(cause);
   return json_line(record);
@@ -92,6 +95,10 @@ int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors)
       all_shortened = false;
       errors.report(quoted_input(address) + ": " + outcome.failure);
     }
+    if (outcome.check) {
+      if (outcome.check->verdict == core::LinkVerdict::leads_elsewhere) all_shortened = false;
+      errors.report(terminal_text(outcome.generation->shown) + ": " + check_text(*outcome.check));
+    }
     bool written = true;
     if (batch.json) {
       written = output.write_line(json_record(address, *batch.service, outcome));
@@ -99,7 +106,8 @@ int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors)
       written = output.write_line(terminal_text(outcome.generation->shown));
     }
     if (!written) return 1;
-    if (outcome.failure.empty() && batch.on_printed) batch.on_printed(address, *outcome.generation);
+    if (outcome.failure.empty() && batch.on_printed)
+      batch.on_printed(address, *outcome.generation, outcome.check);
   }
   errors.clear_progress();
   if (interrupted()) return interrupted_exit_status;

@@ -8,19 +8,25 @@
 #include "cli/row_collector.h"
 #include "cli/standard_streams.h"
 #include "core/generation.h"
+#include "core/link_check.h"
 
 namespace quorvel::cli {
 
 struct Batch {
   const InterfaceEntry* service = nullptr;
   core::GenerationOptions options;  // the addresses are UTF-8
+  bool verify = true;               // check each new link; one that leads elsewhere counts as a failure
+  core::LinkRequestOptions link_requests;
   bool json = false;
   // The next address as given (UTF-8); nothing at the end.
   std::function<std::optional<std::string>()> next_address;
   std::optional<std::size_t> total;  // known when the addresses are arguments
   bool skip_blank = false;           // lines of standard input; an empty argument is an error
   // Told of each short link once it is printed.
-  std::function<void(std::string_view address, const core::Generation&)> on_printed;
+  // `check` is absent when the link was not checked.
+  std::function<void(std::string_view address, const core::Generation&,
+                     const std::optional<core::LinkCheck>& check)>
+      on_printed;
 };
 
 // Prints a short link per address (or a JSON object with --json), the reason

@@ -7,6 +7,7 @@
 #include "core/status_code.h"
 #include "http/http_messages.h"
 #include "http/http_request.h"
+#include "script/json_object.h"
 #include "text/case.h"
 #include "text/code_page.h"
 #include "text/cut.h"
@@ -17,6 +18,8 @@ namespace quorvel::core {
 namespace {
 
 constexpr std::string_view url_placeholder = "$Url$";
+constexpr std::string_view alias_placeholder = "$Alias$";
+constexpr std::size_t longest_custom_name = 64;
 
 bool declares_utf8(std::string_view charset) { return text::compare_text(charset, "UTF-8", false) == 0; }
 
@@ -40,9 +43,21 @@ int numbered_failure_code(std::string_view message) {
   return 0;
 }
 
+bool is_valid_custom_name(std::string_view name) {
+  return !name.empty() && name.size() <= longest_custom_name && std::ranges::all_of(name, [](char c) {
+    return text::is_ascii_letter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+text::Text filled_alias(std::string_view alias, std::string_view custom_name) {
+  if (custom_name.empty()) return {};
+  return text::replace_pairs(alias, std::nullopt, 0, false, alias_placeholder, custom_name);
+}
+
 bool Generation::has_short_link() const {
   if (!sent || failure_code != 0 || incomplete_body || status_code < 200 || status_code > 299 ||
-      shown.empty())
+      shown.empty() || !service_refusal.empty())
     return false;
   return std::ranges::none_of(shown.view(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
@@ -59,14 +74,17 @@ EncodedAddress encode_address(std::string_view long_address, AddressForm form, s
 
 namespace {
 
-// The catalogue's request: the data template filled with the address; nothing when the method is unknown.
+// The catalogue's request: the data template filled with the address, then
+// the Alias text with the custom name; nothing when the method is unknown.
 std::optional<http::HttpRequestOptions> catalogue_request(const RequestDescription& request,
-                                                          std::string_view long_address, AddressForm form,
+                                                          std::string_view long_address,
+                                                          const GenerationOptions& options,
                                                           Generation& generation) {
-  const EncodedAddress address = encode_address(long_address, form, request.charset);
+  const EncodedAddress address = encode_address(long_address, options.address_form, request.charset);
   generation.lost_characters = address.lost_characters;
   const text::Text filled =
-      text::replace_pairs(request.data_template, std::nullopt, 0, false, url_placeholder, address.encoded);
+      text::replace_pairs(request.data_template, std::nullopt, 0, false, url_placeholder, address.encoded) +
+      filled_alias(request.alias, options.custom_name.view());
 
   http::HttpRequestOptions http_options;
   if (text::compare_text(request.method, "POST", true) == 0) {
@@ -85,6 +103,12 @@ bool is_get_or_post(std::string_view method) {
   return text::compare_text(method, "POST", true) == 0 || text::compare_text(method, "GET", true) == 0;
 }
 
+NameRefusal name_refusal(const RequestDescription& request, std::string_view custom_name) {
+  if (custom_name.empty()) return NameRefusal::none;
+  if (!is_valid_custom_name(custom_name)) return NameRefusal::bad_name;
+  return request.alias.empty() ? NameRefusal::not_offered : NameRefusal::none;
+}
+
 }  // namespace
 
 Generation generate(const RequestDescription& request, std::string_view long_address,
@@ -92,10 +116,13 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   Generation generation;
   std::optional<http::HttpRequestOptions> prepared;
   std::string key;
+  generation.name_refusal = name_refusal(request, options.custom_name.view());
+  if (generation.name_refusal != NameRefusal::none) return generation;
   if (!request.own) {
-    prepared = catalogue_request(request, long_address, options.address_form, generation);
+    prepared = catalogue_request(request, long_address, options, generation);
   } else if (is_get_or_post(request.method)) {
-    OwnRequestFilling filling = fill_own_request(request, long_address, options.address_form);
+    OwnRequestFilling filling =
+        fill_own_request(request, long_address, options.address_form, options.custom_name.view());
     generation.lost_characters = filling.lost_characters;
     generation.key_failure = std::move(filling.failure);
     if (generation.key_failure.empty()) prepared = std::move(filling.options);
@@ -120,7 +147,11 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   ReplyReading reading = read_reply(generation.reply, request.own ? request.own->reply_key.view() : "");
   generation.shown = std::move(reading.shown);
   generation.reply_key = reading.key;
-  for (text::Text* echoed : {&generation.reply, &generation.shown, &generation.message})
+  // A service that refuses (a name taken, a bad address) says why in a member of its own.
+  if (generation.reply_key.empty())
+    generation.service_refusal = script::parse_member_text(generation.reply.view(), "errormessage");
+  for (text::Text* echoed :
+       {&generation.reply, &generation.shown, &generation.message, &generation.service_refusal})
     scrub_key(key, *echoed);
   return generation;
 }

@@ -20,6 +20,9 @@ struct RequestDescription {
   text::Text api_path;
   text::Text charset;  // "UTF-8" in any letter case: the address is encoded from UTF-8; else from GBK
   std::optional<OwnRequestParts> own = std::nullopt;  // set for a service of the user's own
+  // Appended to the filled data for a name of the user's choosing; "$Alias$"
+  // marks the name. "" when the service takes no names.
+  text::Text alias{};
 };
 
 // How the caller holds the long address.
@@ -30,6 +33,14 @@ struct GenerationOptions {
   int timeout_seconds = 0;  // below 1: the request function's default
   AddressForm address_form = AddressForm::gbk;
   std::size_t max_reply_size = http::generation_max_body_size;  // a larger reply fails with 714
+  text::Text custom_name;  // a short link of this name, "" for the service's own choice
+};
+
+// Why a custom name was refused before anything was sent.
+enum class NameRefusal {
+  none,
+  bad_name,     // not 1 to 64 of A-Z a-z 0-9 _ -
+  not_offered,  // the interface has no Alias text
 };
 
 // What one generation did.
@@ -43,18 +54,26 @@ struct Generation {
   text::Text reply;
   // Characters of the address the request's charset cannot hold; each went out as "?".
   int lost_characters = 0;
+  NameRefusal name_refusal = NameRefusal::none;  // then nothing was sent
+  text::Text service_refusal;  // the reply's "errormessage" member (a name taken, ...); "" when none
   // Set when the reply broke off after its headers: `reply` is the part that came.
   std::optional<http::IncompleteBody> incomplete_body;
   http::TransferCause cause = http::TransferCause::none;  // why the request failed or broke off
   // An own service's key could not be had: why, and nothing was sent. Never holds the key.
   std::string key_failure;
 
-  // A short link to hand on: a whole reply with a 2xx status and a one-word result.
+  // A short link to hand on: a whole reply with a 2xx status and a one-word
+  // result that is no refusal.
   bool has_short_link() const;
 };
 
 Generation generate(const RequestDescription& request, std::string_view long_address,
                     const GenerationOptions& options = {});
+
+// 1 to 64 of A-Z a-z 0-9 _ -: a name any service takes in a path, sent as it stands.
+bool is_valid_custom_name(std::string_view name);
+// The Alias text with "$Alias$" (any letter case) filled with the name; "" without a name.
+text::Text filled_alias(std::string_view alias, std::string_view custom_name);
 
 // The number of one of the request function's failure messages (700...); 0 for any other text.
 int numbered_failure_code(std::string_view message);

@@ -75,4 +75,16 @@ LinkCheck check_link(std::string_view short_link, std::string_view long_address,
   return judge_answer(ask_link(short_link, options), short_link, *address);
 }
 
+std::string_view verdict_word(LinkVerdict verdict) {
+  switch (verdict) {
+    case LinkVerdict::matches:
+      return "matches";
+    case LinkVerdict::leads_elsewhere:
+      return "leads_elsewhere";
+    case LinkVerdict::cannot_tell:
+      break;
+  }
+  return "cannot_tell";
+}
+
 }  // namespace quorvel::core

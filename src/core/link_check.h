@@ -41,6 +41,9 @@ struct LinkCheck {
 LinkCheck check_link(std::string_view short_link, std::string_view long_address,
                      const LinkRequestOptions& options = {});
 
+// "matches", "leads_elsewhere" or "cannot_tell": the outcome as the history keeps it.
+std::string_view verdict_word(LinkVerdict verdict);
+
 // A Location no program should follow: empty, with control bytes, or 8 KiB or longer.
 bool is_unreadable_location(std::string_view location);
 

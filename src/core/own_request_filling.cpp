@@ -88,7 +88,7 @@ UrlEncoding url_encoding_named(std::string_view name) {
 }
 
 OwnRequestFilling fill_own_request(const RequestDescription& request, std::string_view long_address,
-                                   AddressForm form) {
+                                   AddressForm form, std::string_view custom_name) {
   const OwnRequestParts& own = *request.own;
   OwnRequestFilling filling;
   if (holds(request.api_path, key_placeholder) || holds(request.data_template, key_placeholder) ||
@@ -119,9 +119,11 @@ OwnRequestFilling fill_own_request(const RequestDescription& request, std::strin
   const bool json = own.encoding == UrlEncoding::json;
   const text::Text path = fill(request.api_path, url_key, path_address);
   // A JSON body is UTF-8 whatever the catalogue's text is.
+  const text::Text alias = filled_alias(request.alias, custom_name);
   const text::Text data =
-      json ? fill(text::gbk_to_utf8(request.data_template), json_string_contents(filling.key), data_address)
-           : fill(request.data_template, url_key, data_address);
+      json ? fill(text::gbk_to_utf8(request.data_template), json_string_contents(filling.key), data_address) +
+                 text::gbk_to_utf8(alias)
+           : fill(request.data_template, url_key, data_address) + alias;
 
   http::HttpRequestOptions& options = filling.options;
   options.headers = text::replace_pairs(own.headers, std::nullopt, 0, false, key_placeholder, filling.key);

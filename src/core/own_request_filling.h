@@ -17,9 +17,10 @@ struct OwnRequestFilling {
   int lost_characters = 0;
 };
 
-// request.own must be set and the method be GET or POST.
+// request.own must be set and the method be GET or POST. A custom name goes
+// in through the Alias text, appended to the data.
 OwnRequestFilling fill_own_request(const RequestDescription& request, std::string_view long_address,
-                                   AddressForm form);
+                                   AddressForm form, std::string_view custom_name = {});
 
 // The key in every form it went out in, replaced by a mark, so that no text
 // shown or kept holds it.

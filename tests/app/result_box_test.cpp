@@ -50,12 +50,13 @@ TEST_F(ResultBoxTest, MenuOffersCopyAndQrCodeAboveTheStandardEntries) {
   ASSERT_GE(items.size(), 4);
   EXPECT_EQ(items[0]->text(), copy_entry);
   EXPECT_EQ(items[1]->text(), qr_entry);
-  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[2]->text(), QString::fromUtf8("查看去向"));
+  EXPECT_TRUE(items[3]->isSeparator());
   // Qt's own entries follow unchanged: a read-only box offers copy and select all.
   const std::unique_ptr<QMenu> standard(box()->createStandardContextMenu());
-  ASSERT_EQ(items.size(), standard->actions().size() + 3);
+  ASSERT_EQ(items.size(), standard->actions().size() + 4);
   for (int i = 0; i < standard->actions().size(); ++i)
-    EXPECT_EQ(items[i + 3]->text(), standard->actions()[i]->text());
+    EXPECT_EQ(items[i + 4]->text(), standard->actions()[i]->text());
 }
 
 TEST_F(ResultBoxTest, RightClickPopsUpTheMenuWithTheNewEntries) {

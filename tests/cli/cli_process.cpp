@@ -124,6 +124,8 @@ CliResult run_cli(const CliRun& run) {
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
   std::vector<std::string> argument_copies{QUORVEL_CLI_BINARY};
+  // The stand-in services answer with links on hosts that must never be asked.
+  if (!run.check_links) argument_copies.emplace_back("--no-verify");
   argument_copies.insert(argument_copies.end(), run.arguments.begin(), run.arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : argument_copies) argv.push_back(argument.data());

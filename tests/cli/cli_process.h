@@ -25,6 +25,8 @@ struct CliRun {
   bool error_on_terminal = false;
   // Send SIGINT this long after the start.
   std::optional<std::chrono::milliseconds> interrupt_after{};
+  // Check each new short link; off by default, so shorten never asks a link's host.
+  bool check_links = false;
 };
 
 struct CliResult {

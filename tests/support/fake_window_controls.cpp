@@ -99,7 +99,20 @@ void FakeWindowControls::delete_all_rows(std::string_view list) {
   expect_interface_list(list);
   rows.clear();
   charsets.clear();
+  aliases.clear();
   log("delete rows");
+}
+
+text::Text FakeWindowControls::request_alias(std::string_view list, int row) {
+  expect_interface_list(list);
+  const auto found = aliases.find(row);
+  return found == aliases.end() ? text::Text() : text::Text(found->second);
+}
+
+void FakeWindowControls::write_request_alias(std::string_view list, int row, std::string_view alias) {
+  expect_interface_list(list);
+  log("alias " + std::to_string(row) + " " + std::string(alias));
+  if (has_cell(row, 0)) aliases[row] = std::string(alias);
 }
 
 text::Text FakeWindowControls::request_charset(std::string_view list, int row) {

@@ -31,7 +31,7 @@ class CallLog final {
 
 // Log entries: "delete rows", "append row <r>", "cell <r> <c> <text>",
 // "label <text>" (the interface count), "write <control> <text>",
-// "charset <r> <charset>",
+// "charset <r> <charset>", "alias <r> <alias>",
 // "message <text>|<title>|<icon>". Reads are not logged.
 class FakeWindowControls final : public catalogue::WindowControls {
  public:
@@ -56,11 +56,14 @@ class FakeWindowControls final : public catalogue::WindowControls {
   void delete_all_rows(std::string_view list) override;
   text::Text request_charset(std::string_view list, int row) override;
   void write_request_charset(std::string_view list, int row, std::string_view charset) override;
+  text::Text request_alias(std::string_view list, int row) override;
+  void write_request_alias(std::string_view list, int row, std::string_view alias) override;
   void show_message(std::string_view text, std::string_view title, catalogue::MessageIcon icon) override;
 
   std::map<std::string, std::string, std::less<>> texts;
   std::vector<Row> rows;
   std::map<int, std::string> charsets;  // by row; cleared with the rows
+  std::map<int, std::string> aliases;   // by row; cleared with the rows
   int selected = -1;
   int writes = 0;  // write_text calls
 

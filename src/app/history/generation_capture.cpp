@@ -14,13 +14,13 @@ HistoryCapture capture_for_history(catalogue::WindowControls& window, int row) {
           window.cell_text(control::interface_list, row, column::api_path)};
 }
 
-void record_in_history(HistoryRecorder& history, const HistoryCapture& capture,
-                       const core::Generation& generation) {
+RecordedLink record_in_history(HistoryRecorder& history, const HistoryCapture& capture,
+                               const core::Generation& generation) {
   const auto entry =
       core::history_entry(capture.long_address.view(), core::AddressForm::gbk,
                           {capture.name.view(), capture.method.view(), capture.api_path.view()}, generation,
                           core::history_time_now());
-  if (entry) history.record(*entry);
+  return entry ? history.record(*entry) : RecordedLink{};
 }
 
 }  // namespace quorvel::app

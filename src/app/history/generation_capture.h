@@ -18,8 +18,9 @@ struct HistoryCapture {
 
 HistoryCapture capture_for_history(catalogue::WindowControls& window, int row);
 
-// Records the generation when it gave a short link.
-void record_in_history(HistoryRecorder& history, const HistoryCapture& capture,
-                       const core::Generation& generation);
+// Records the generation when it gave a short link; the link's handle, or
+// null when nothing was recorded.
+RecordedLink record_in_history(HistoryRecorder& history, const HistoryCapture& capture,
+                               const core::Generation& generation);
 
 }  // namespace quorvel::app

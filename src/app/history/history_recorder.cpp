@@ -13,16 +13,32 @@ HistoryRecorder::HistoryRecorder(std::shared_ptr<history::Store> store, QObject*
 
 HistoryRecorder::~HistoryRecorder() { writer_.waitForDone(); }
 
-void HistoryRecorder::record(const history::NewEntry& entry) {
+RecordedLink HistoryRecorder::record(const history::NewEntry& entry) {
   QPointer<HistoryRecorder> self(this);
-  writer_.start([self, store = store_, entry] {
-    store->add(entry);
+  auto link = std::make_shared<std::optional<std::int64_t>>();
+  writer_.start([self, store = store_, entry, link] {
+    if (const auto added = store->add(entry); added.ok()) *link = added.value;
     QMetaObject::invokeMethod(
         self,
         [self] {
           if (!self) return;
           if (self->collect_notices()) emit self->notices_arrived();
           emit self->recorded();
+        },
+        Qt::QueuedConnection);
+  });
+  return link;
+}
+
+void HistoryRecorder::set_verification(const RecordedLink& link, std::string_view outcome) {
+  QPointer<HistoryRecorder> self(this);
+  writer_.start([self, store = store_, link, outcome = std::string(outcome)] {
+    if (!*link) return;
+    store->set_verification(**link, outcome);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+          if (self && self->collect_notices()) emit self->notices_arrived();
         },
         Qt::QueuedConnection);
   });

@@ -5,12 +5,19 @@
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "history/history_entry.h"
 #include "history/history_store.h"
 
 namespace quorvel::app {
+
+// A link handed to the recorder: its row id once written, none when the
+// store took nothing. Read on the writer thread only.
+using RecordedLink = std::shared_ptr<std::optional<std::int64_t>>;
 
 class HistoryRecorder final : public QObject {
   Q_OBJECT
@@ -21,7 +28,9 @@ class HistoryRecorder final : public QObject {
 
   const std::shared_ptr<history::Store>& store() const { return store_; }
   // Rows are written in the order given.
-  void record(const history::NewEntry& entry);
+  RecordedLink record(const history::NewEntry& entry);
+  // What the check of a recorded link found, written after the link itself.
+  void set_verification(const RecordedLink& link, std::string_view outcome);
   // Blocks until every row given so far is written (tests, and closing).
   void wait_until_written();
   // What the history told since the start and nobody has shown yet.

@@ -104,6 +104,11 @@ GenerationNote describe_generation(const core::Generation& generation, const QSt
     return {headline, tooltip({headline, detail, took_line, reply_line}, reply_excerpt(generation.reply)),
             QString::fromUtf8("无短链")};
   }
+  if (!generation.service_refusal.empty()) {
+    const QString headline = QString::fromUtf8("服务拒绝：%1").arg(to_qstring(generation.service_refusal));
+    return {headline, tooltip({headline, took_line, reply_line}, reply_excerpt(generation.reply)),
+            QString::fromUtf8("拒绝")};
+  }
   if (generation.reply.empty()) {
     const QString headline = QString::fromUtf8("服务的回复是空的");
     return {headline, tooltip({headline, took_line}), QString::fromUtf8("空回复")};

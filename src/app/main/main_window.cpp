@@ -15,11 +15,15 @@
 #include "app/desktop_link_opener.h"
 #include "app/history/history_recorder.h"
 #include "app/history/history_window.h"
+#include "app/link/custom_name_action.h"
+#include "app/link/hops_window.h"
+#include "app/link/service_check_actions.h"
 #include "app/main/busy_indicator.h"
 #include "app/main/generation_run.h"
 #include "app/main/qt_window_controls.h"
 #include "app/main/report_list_view.h"
 #include "app/main/result_box_actions.h"
+#include "app/qt_text.h"
 #include "app/services/own_service_actions.h"
 #include "app/services/own_service_list.h"
 #include "app/tip/tip_window.h"
@@ -134,6 +138,16 @@ catalogue::WindowControls& MainWindow::controls() { return *controls_; }
 
 void MainWindow::set_copy_on_success(bool on) { result_box_actions_->set_copy_on_success(on); }
 
+void MainWindow::set_link_check(bool on) {
+  result_box_actions_->set_link_check(on ? std::optional(link_requests()) : std::nullopt);
+}
+
+core::LinkRequestOptions MainWindow::link_requests() const {
+  core::LinkRequestOptions options;
+  options.proxy = text::Text(proxy_);
+  return options;
+}
+
 void MainWindow::build_menu() {
   name_for_screen_readers(*menuBar(), "菜单栏");
   QMenu* menu = menuBar()->addMenu(QString::fromUtf8("赞 赏 码"));
@@ -180,19 +194,28 @@ void MainWindow::build_controls(QWidget& area) {
   auto* outcome_mark = place(new QLabel(&area), "outcome_mark", QRect(11, 201, 47, 39));
   name_for_screen_readers(*outcome_mark, "生成失败");
   result_box_actions_ = new ResultBoxActions(*short_link, *this, *outcome_mark);
+  connect(result_box_actions_, &ResultBoxActions::hops_requested, this, [this](const QString& link) {
+    (new HopsWindow(to_gbk(link), link_requests(), link_opener_, this))->show();
+  });
 
   auto* generate =
       place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));
   name_for_screen_readers(*generate, "生成短链",
                           "用选中的短链服务缩短长网址；结果在短链框中，Ctrl+Shift+L 转到短链框");
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
-  connect(generate, &QPushButton::clicked, this, [this, busy] {
-    run_generation(*controls_, *busy, result_box_actions_, proxy_, history_,
-                   [own = own_services_](int row) { return own ? own->request_parts(row) : std::nullopt; });
+  const auto own_lookup = [this](int row) {
+    return own_services_ ? own_services_->request_parts(row) : std::nullopt;
+  };
+  connect(generate, &QPushButton::clicked, this, [this, busy, own_lookup] {
+    run_generation(*controls_, *busy, result_box_actions_, proxy_, history_, own_lookup);
+  });
+  add_custom_name_action(*generate, [this, busy, own_lookup](const QString& name) {
+    run_generation(*controls_, *busy, result_box_actions_, proxy_, history_, own_lookup, name.toStdString());
   });
 
   QTableWidget* list = add_interface_list(area);
   name_for_screen_readers(*list, "短链服务", "每行一个短链服务；选中一行，再按“生成短链”");
+  add_service_check_actions(*list, *controls_, proxy_, own_lookup);
   // Named by its purpose while empty; the loader's writes name it by their whole text.
   QLabel* count = add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString());
   name_for_screen_readers(*count, "接口数量", "已载入的短链服务数量");

@@ -13,6 +13,7 @@
 
 #include "app/short_link_opening.h"
 #include "catalogue/catalogue_loader.h"
+#include "core/link_answer.h"
 #include "history/history_store.h"
 
 namespace quorvel::app {
@@ -48,6 +49,9 @@ class MainWindow final : public QMainWindow {
   HistoryWindow* history_window() const;
   // Opens the history window, or brings the open one forward.
   void show_history_window();
+  // Check each new short link against its long address, off the UI thread,
+  // through the window's proxy (off by default).
+  void set_link_check(bool on);
 
  signals:
   void closed();
@@ -64,6 +68,7 @@ class MainWindow final : public QMainWindow {
   MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener,
              std::filesystem::path own_folder = {});
   void on_main_window_created(CatalogueLoad load);
+  core::LinkRequestOptions link_requests() const;
 
   std::shared_ptr<QtWindowControls> controls_;
   std::shared_ptr<LinkOpener> link_opener_;

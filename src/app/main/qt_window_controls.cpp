@@ -16,6 +16,7 @@ namespace {
 
 // A row's request charset rides on its first cell as item data, out of sight.
 constexpr int charset_role = Qt::UserRole;
+constexpr int alias_role = Qt::UserRole + 1;
 
 QString qt_name(std::string_view name) {
   return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -151,6 +152,23 @@ void QtWindowControls::write_request_charset(std::string_view list_name, int row
   on_ui_thread([&](QWidget& window) {
     QTableWidget* list = list_named(window, list_name);
     if (list && is_cell(*list, row, 0)) cell_item(*list, row, 0)->setData(charset_role, to_qstring(charset));
+  });
+}
+
+text::Text QtWindowControls::request_alias(std::string_view list_name, int row) {
+  text::Text result;
+  on_ui_thread([&](QWidget& window) {
+    QTableWidget* list = list_named(window, list_name);
+    if (!list || !is_cell(*list, row, 0)) return;
+    if (const QTableWidgetItem* item = list->item(row, 0)) result = to_gbk(item->data(alias_role).toString());
+  });
+  return result;
+}
+
+void QtWindowControls::write_request_alias(std::string_view list_name, int row, std::string_view alias) {
+  on_ui_thread([&](QWidget& window) {
+    QTableWidget* list = list_named(window, list_name);
+    if (list && is_cell(*list, row, 0)) cell_item(*list, row, 0)->setData(alias_role, to_qstring(alias));
   });
 }
 

@@ -27,6 +27,8 @@ class QtWindowControls final : public catalogue::WindowControls {
   void delete_all_rows(std::string_view list) override;
   text::Text request_charset(std::string_view list, int row) override;
   void write_request_charset(std::string_view list, int row, std::string_view charset) override;
+  text::Text request_alias(std::string_view list, int row) override;
+  void write_request_alias(std::string_view list, int row, std::string_view alias) override;
   void show_message(std::string_view text, std::string_view title, catalogue::MessageIcon icon) override;
   // The count label, shortened with "…" when it does not fit; the whole text
   // is then its tooltip.

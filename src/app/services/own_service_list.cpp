@@ -73,6 +73,9 @@ void OwnServiceList::append_row(const catalogue::OwnServiceEntry& entry) {
     if (!service.charset.empty())
       controls_.write_request_charset(catalogue::control::interface_list, row,
                                       text::utf8_to_gbk(service.charset));
+    if (!service.alias.empty())
+      controls_.write_request_alias(catalogue::control::interface_list, row,
+                                    text::utf8_to_gbk(service.alias));
   } else {
     const QString tooltip = QString::fromUtf8("自建接口文件 %1 无法使用：%2")
                                 .arg(text_of(entry.file_name), text_of(entry.problem));

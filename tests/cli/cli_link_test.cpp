@@ -1,0 +1,204 @@
+// quorvel-cli's link checks, expand and check, against loopback services
+// whose short links redirect.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_process.h"
+#include "cli/redirecting_service.h"
+#include "support/loopback_catalogue.h"
+#include "support/temp_folder.h"
+
+namespace quorvel::cli::testing {
+namespace {
+
+using quorvel::testing::LoopbackCatalogue;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class CliLinks : public ::testing::Test {
+ protected:
+  CliResult cli(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+    arguments.insert(arguments.begin(), {"--catalogue", catalogue.base_address()});
+    return run_cli({.arguments = arguments, .environment = std::move(environment), .check_links = true});
+  }
+
+  std::size_t requests_to_links() const {
+    std::size_t count = 0;
+    for (const auto& request : service.requests()) count += request.target.starts_with("/go?") ? 1 : 0;
+    return count;
+  }
+
+  RedirectingService service;
+  LoopbackCatalogue catalogue{{
+      {"Good", "GET", "$Url$", service.address("/s?u="), ""},
+      {"Ads", "GET", "$Url$", service.address("/ads?u="), ""},
+      {"Pages", "GET", "$Url$", service.address("/page?u="), ""},
+      {"Down", "GET", "$Url$", service.address("/down?u="), ""},
+  }};
+};
+
+TEST_F(CliLinks, ShortenChecksEachNewLinkAndSaysWhereItLeads) {
+  const CliResult result =
+      cli({"shorten", "https://example.com/a", "https://example.com/elsewhere", "https://example.com/page"});
+
+  // A link that leads elsewhere is still printed, but the run counts it as a failure.
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  ASSERT_EQ(result.out_lines().size(), 3u);
+  const std::vector<std::string> errors = result.err_lines();
+  ASSERT_EQ(errors.size(), 3u) << result.err;
+  EXPECT_THAT(errors[0], HasSubstr("leads to the address"));
+  EXPECT_THAT(errors[1], HasSubstr("leads elsewhere: 'https://ads.example/'"));
+  EXPECT_THAT(errors[2], HasSubstr("cannot tell: the service answers a page, not a redirect (200)"));
+  EXPECT_EQ(requests_to_links(), 3u);
+}
+
+TEST_F(CliLinks, ShortenJsonCarriesTheCheck) {
+  const CliResult result = cli({"shorten", "--json", "https://example.com/a", "https://example.com/page"});
+  ASSERT_EQ(result.out_lines().size(), 2u);
+  const auto matches = nlohmann::json::parse(result.out_lines()[0]);
+  EXPECT_EQ(matches["check"]["outcome"], "matches");
+  EXPECT_EQ(matches["check"]["target"], "https://example.com/a");
+  const auto page = nlohmann::json::parse(result.out_lines()[1]);
+  EXPECT_EQ(page["check"]["outcome"], "cannot_tell");
+  EXPECT_EQ(page["check"]["target"], nullptr);
+  EXPECT_THAT(page["check"]["reason"].get<std::string>(), HasSubstr("(200)"));
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST_F(CliLinks, FlagAndSettingTurnTheCheckOff) {
+  quorvel::testing::TempFolder config;
+  quorvel::testing::write_file(config.path() / "quorvel" / "quorvel.conf", "verify=off\n");
+  const CliResult by_setting =
+      cli({"shorten", "https://example.com/elsewhere"}, {"XDG_CONFIG_HOME=" + config.path().string()});
+  const CliResult by_flag = cli({"shorten", "--no-verify", "https://example.com/elsewhere"});
+  for (const CliResult* result : {&by_setting, &by_flag}) {
+    EXPECT_EQ(result->exit_status, 0) << result->err;
+    EXPECT_EQ(result->err, "");
+  }
+  EXPECT_EQ(requests_to_links(), 0u);
+}
+
+TEST_F(CliLinks, ExpandPrintsEveryHop) {
+  const CliResult result = cli({"expand", service.address("/hop/2")});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_THAT(result.out_lines(), ElementsAre(AllOf(StartsWith("1\t302\t"), HasSubstr("Location: '/hop/1'")),
+                                              StartsWith("2\t302\t'" + service.address("/hop/1") + "'"),
+                                              StartsWith("3\t200\t'" + service.address("/hop/0") + "'")));
+}
+
+struct ExpandCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::size_t hops;
+  const char* error;
+};
+
+TEST_F(CliLinks, ExpandStopsWhereItMust) {
+  const ExpandCase cases[] = {
+      {"loop", {service.address("/loop")}, 1, "redirect loop"},
+      {"javascript: printed, not fetched", {service.address("/script")}, 1, "not http or https"},
+      {"too many hops", {"--hops", "2", service.address("/hop/5")}, 2, "still redirecting"},
+      {"no server", {"http://127.0.0.1:1/x"}, 1, "request failed"},
+  };
+  for (const ExpandCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments{"expand"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CliResult result = cli(arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out_lines().size(), c.hops) << result.out;
+    EXPECT_THAT(result.err, HasSubstr(c.error));
+  }
+  const CliResult script = cli({"expand", service.address("/script")});
+  EXPECT_THAT(script.out, HasSubstr("Location: 'javascript:alert(1)'"));
+}
+
+TEST_F(CliLinks, ExpandJsonGivesOneObjectPerLink) {
+  const CliResult result = cli({"expand", "--json", service.address("/hop/1"), service.address("/loop")});
+  ASSERT_EQ(result.out_lines().size(), 2u) << result.err;
+  const auto chain = nlohmann::json::parse(result.out_lines()[0]);
+  EXPECT_EQ(chain["end"], "answer");
+  EXPECT_EQ(chain["final"], service.address("/hop/0"));
+  ASSERT_EQ(chain["hops"].size(), 2u);
+  EXPECT_EQ(chain["hops"][0]["status"], 302);
+  EXPECT_EQ(chain["hops"][0]["next"], service.address("/hop/0"));
+  EXPECT_EQ(nlohmann::json::parse(result.out_lines()[1])["end"], "loop");
+  EXPECT_EQ(result.exit_status, 1);
+}
+
+TEST_F(CliLinks, CheckReportsEachService) {
+  const CliResult result = cli({"check"});
+  EXPECT_EQ(result.exit_status, 1);
+  const std::vector<std::string> lines = result.out_lines();
+  ASSERT_EQ(lines.size(), 4u) << result.err;
+  EXPECT_THAT(lines[0], AllOf(StartsWith("1\tGood\tworks and matches\t"), HasSubstr(" s")));
+  EXPECT_THAT(lines[1], StartsWith("2\tAds\tworks but leads elsewhere: 'https://ads.example/'\t"));
+  EXPECT_THAT(lines[2], StartsWith("3\tPages\tworks but cannot tell: the service answers a page"));
+  EXPECT_THAT(lines[3], StartsWith("4\tDown\tfails: "));
+  EXPECT_THAT(service.requests()[0].target, HasSubstr("%65%78%61%6D%70%6C%65%2E%63%6F%6D"));  // example.com
+}
+
+TEST_F(CliLinks, CheckOfOneWorkingServiceSucceeds) {
+  const CliResult result =
+      cli({"check", "--service", "good", "--json", "--address", "https://example.org/x"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  ASSERT_EQ(result.out_lines().size(), 1u);
+  const auto record = nlohmann::json::parse(result.out_lines()[0]);
+  EXPECT_EQ(record["service"], "Good");
+  EXPECT_EQ(record["outcome"], "matches");
+  EXPECT_TRUE(record["seconds"].is_number());
+}
+
+// A catalogue folder: "Named" takes a custom name, "Plain" does not.
+std::string named_catalogue(const RedirectingService& service) {
+  const std::filesystem::path folder = scratch_folder("named-catalogue");
+  const std::string api = R"("Type":"GET","Data":"$Url$","API Path":")" + service.address("/s?u=") + "\"";
+  quorvel::testing::write_file(folder / "PlugList.json", R"(["Plug/named.json","Plug/plain.json",])");
+  quorvel::testing::write_file(folder / "plug" / "named.json",
+                               R"({"Name":"Named","API":{)" + api + R"(,"Alias":"&shorturl=$Alias$"}})");
+  quorvel::testing::write_file(folder / "plug" / "plain.json", R"({"Name":"Plain","API":{)" + api + "}}");
+  return folder.string();
+}
+
+struct AliasCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  int exit_status;
+  const char* error;  // "" when standard error stays empty
+};
+
+TEST(CliAlias, NameReachesTheServiceOrIsRefusedWithAClearReason) {
+  RedirectingService service;
+  const std::string catalogue = named_catalogue(service);
+  const AliasCase cases[] = {
+      {"taken", {"--alias", "taken"}, 1, "the service refused: 'Short URL taken'"},
+      {"bad name", {"--alias", "two words"}, 1, "1 to 64 of A-Z a-z 0-9 _ -"},
+      {"interface without Alias", {"--service", "plain", "--alias", "mine"}, 1, "takes no custom name"},
+      {"accepted", {"--alias", "mine"}, 0, ""},
+  };
+  for (const AliasCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments{"shorten", "--no-fallback", "--catalogue", catalogue};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("https://example.com/a");
+    const CliResult result = run_cli({.arguments = arguments});
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
+    if (*c.error) {
+      EXPECT_THAT(result.err, HasSubstr(c.error));
+    }
+  }
+  // Only the taken and the accepted names were sent, each after the address.
+  const auto requests = service.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_THAT(requests[0].target, ::testing::EndsWith("&shorturl=taken"));
+  EXPECT_THAT(requests[1].target, ::testing::EndsWith("&shorturl=mine"));
+  EXPECT_EQ(run_cli({.arguments = {"shorten", "--alias", "x", "https://a/", "https://b/"}}).exit_status, 2);
+}
+
+}  // namespace
+}  // namespace quorvel::cli::testing
