@@ -12,6 +12,8 @@ runs=${3:-9}
 cli="$build/src/cli/quorvel-cli"
 work=$(mktemp -d)
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+# The runs keep their history and catalogue cache here, never in the user's own.
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 
 "$build/bench/cli/cli_bench_server" >"$work/base" &
 server=$!

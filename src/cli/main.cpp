@@ -11,6 +11,7 @@
 #include "cli/cli_settings.h"
 #include "cli/expand_command.h"
 #include "cli/history_command.h"
+#include "cli/history_writer.h"
 #include "cli/interruption.h"
 #include "cli/line_reader.h"
 #include "cli/list_output.h"
@@ -48,22 +49,18 @@ int list_interfaces(const Arguments& arguments, const LoadedCatalogue& catalogue
   return 0;
 }
 
-// Each link printed goes into the history; what the history has to tell goes to standard error.
+// Each link printed goes into the history, with its check's outcome.
 std::function<void(std::string_view, const quorvel::core::Generation&,
                    const std::optional<quorvel::core::LinkCheck>&)>
-recorder(quorvel::history::Store& store, const InterfaceEntry& service, StandardError& errors) {
-  return [&store, &service, &errors](std::string_view address, const quorvel::core::Generation& generation,
-                                     const std::optional<quorvel::core::LinkCheck>& check) {
-    const auto entry = quorvel::core::history_entry(address, quorvel::core::AddressForm::utf8,
-                                                    {service.name(), service.method(), service.api_path()},
-                                                    generation, quorvel::core::history_time_now());
+recorder(HistoryWriter& history, const InterfaceEntry& service) {
+  return [&history, &service](std::string_view address, const quorvel::core::Generation& generation,
+                              const std::optional<quorvel::core::LinkCheck>& check) {
+    auto entry = quorvel::core::history_entry(address, quorvel::core::AddressForm::utf8,
+                                              {service.name(), service.method(), service.api_path()},
+                                              generation, quorvel::core::history_time_now());
     if (!entry) return;
-    const auto added = store.add(*entry);
-    // The check's outcome as one stable word: matches, leads_elsewhere or cannot_tell.
-    if (added.ok() && check) store.set_verification(added.value, quorvel::core::verdict_word(check->verdict));
-    const bool told = store.is_off() || store.is_read_only();
-    report_history_notices(store, errors);
-    if (!added.ok() && !told) errors.report(added.error);
+    if (check) entry->verification = std::string(quorvel::core::verdict_word(check->verdict));
+    history.keep(std::move(*entry));
   };
 }
 
@@ -80,7 +77,8 @@ int shorten(const Arguments& arguments, const RunSettings& settings, const Loade
   batch.link_requests = settings.link_requests;
   batch.json = arguments.json;
   quorvel::history::Store history(quorvel::core::history_file(), settings.keep_history);
-  batch.on_printed = recorder(history, *batch.service, errors);
+  HistoryWriter writer(history, errors);
+  batch.on_printed = recorder(writer, *batch.service);
   LineReader input(STDIN_FILENO, interruption_descriptor());
   std::size_t next = 0;
   if (arguments.addresses.empty()) {

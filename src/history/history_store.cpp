@@ -115,14 +115,19 @@ Result<std::int64_t> Store::add(const NewEntry& entry) {
   std::lock_guard lock(mutex_);
   return perform<std::int64_t>(*history_file_, Access::add, [&](sqlite3* connection) {
     Statement statement(connection,
-                        "INSERT INTO links (created_at, long_address, short_link, service, api_path, method) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
+                        "INSERT INTO links (created_at, long_address, short_link, service, api_path, method, "
+                        "verification) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
     statement.bind(1, entry.time);
     statement.bind(2, entry.long_address);
     statement.bind(3, entry.short_link);
     statement.bind(4, entry.service);
     statement.bind(5, entry.api_path);
     statement.bind(6, entry.method);
+    if (entry.verification) {
+      statement.bind(7, *entry.verification);
+    } else {
+      statement.bind_null(7);
+    }
     int code = statement.step();
     const std::int64_t id = code == SQLITE_ROW ? statement.number(0) : 0;
     while (code == SQLITE_ROW) code = statement.step();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -107,6 +108,18 @@ TEST_F(HistoryWindowTest, ShowsTheNewestPageFirstAndFetchesMoreOnScrolling) {
   }
   EXPECT_EQ(model->rowCount(), 450);
   EXPECT_EQ(cell(449, HistoryTableModel::long_address_column), "https://example.com/1");
+}
+
+TEST_F(HistoryWindowTest, HopsEntryAsksWhereTheCurrentLinkLeads) {
+  add_rows(3);
+  open();
+  QStringList asked;
+  QObject::connect(window, &HistoryWindow::hops_requested, [&](const QString& link) { asked << link; });
+  select_rows({1});
+  for (QAction* action : table()->actions())
+    if (action->text() == QString::fromUtf8("查看去向")) action->trigger();
+  EXPECT_EQ(asked, QStringList{"https://s.example/2"});
+  EXPECT_TRUE(opener->opened.empty());
 }
 
 TEST_F(HistoryWindowTest, SearchFiltersAfterAShortPause) {

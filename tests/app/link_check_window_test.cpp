@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include "app/accessible_names.h"
 #include "app/history/history_recorder.h"
 #include "app/link/hops_window.h"
 #include "app/main/result_box_actions.h"
@@ -112,6 +113,7 @@ class LinkCheckWindowTest : public testing::MainWindowFixture {
     named->trigger();
     auto* dialog = window->findChild<QDialog*>(QStringLiteral("自定义短链窗口"));
     ASSERT_NE(dialog, nullptr);
+    testing::expect_every_control_named(*dialog);
     dialog->findChild<QLineEdit*>(QStringLiteral("编辑框_短链名称"))->setText(name);
     dialog->accept();
   }
@@ -177,6 +179,7 @@ TEST_F(LinkCheckWindowTest, HopsWindowListsTheHopsAndOpensOnlyWhenAsked) {
   auto* table = hops->findChild<QTableWidget*>(QStringLiteral("去向列表"));
   auto* open = hops->findChild<QPushButton*>(QStringLiteral("按钮_打开最终地址"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 2; }, 5000));
+  testing::expect_every_control_named(*hops);
   EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("302"));
   EXPECT_EQ(table->item(0, 3)->text(), QString::fromStdString(page));
   EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("200"));

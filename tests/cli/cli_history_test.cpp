@@ -100,6 +100,18 @@ TEST_F(CliHistory, NothingIsKeptWhenTheHistoryIsOff) {
   EXPECT_THAT(listed.err, HasSubstr("history is off"));
 }
 
+TEST_F(CliHistory, AHistoryThatCannotBeWrittenIsToldOnceAndStopsNoLink) {
+  quorvel::testing::write_file(history_file().parent_path(), "a file where the folder should be");
+  const CliResult result = cli({"shorten", "http://a/1", "http://b/2", "http://c/3"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_THAT(result.out_lines(), SizeIs(3));
+  std::size_t told = 0;
+  for (std::size_t at = 0; (at = result.err.find("history is off for this run", at)) != std::string::npos;
+       ++at)
+    ++told;
+  EXPECT_EQ(told, 1u) << result.err;
+}
+
 TEST_F(CliHistory, ExportsEverythingAsCsvOrJson) {
   shorten({"http://a/1?x=\"q\",y", "http://b/2"});
 

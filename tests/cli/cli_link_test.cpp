@@ -43,8 +43,11 @@ class CliLinks : public ::testing::Test {
 };
 
 TEST_F(CliLinks, ShortenChecksEachNewLinkAndSaysWhereItLeads) {
+  quorvel::testing::TempFolder data;
+  const std::vector<std::string> environment{"XDG_DATA_HOME=" + data.path().string()};
   const CliResult result =
-      cli({"shorten", "https://example.com/a", "https://example.com/elsewhere", "https://example.com/page"});
+      cli({"shorten", "https://example.com/a", "https://example.com/elsewhere", "https://example.com/page"},
+          environment);
 
   // A link that leads elsewhere is still printed, but the run counts it as a failure.
   EXPECT_EQ(result.exit_status, 1) << result.err;
@@ -55,6 +58,12 @@ TEST_F(CliLinks, ShortenChecksEachNewLinkAndSaysWhereItLeads) {
   EXPECT_THAT(errors[1], HasSubstr("leads elsewhere: 'https://ads.example/'"));
   EXPECT_THAT(errors[2], HasSubstr("cannot tell: the service answers a page, not a redirect (200)"));
   EXPECT_EQ(requests_to_links(), 3u);
+
+  // The history keeps each link with what its check found, newest first.
+  std::vector<std::string> kept;
+  for (const std::string& line : cli({"history", "--json"}, environment).out_lines())
+    kept.push_back(nlohmann::json::parse(line)["verification"]);
+  EXPECT_THAT(kept, ElementsAre("cannot_tell", "leads_elsewhere", "matches"));
 }
 
 TEST_F(CliLinks, ShortenJsonCarriesTheCheck) {

@@ -99,6 +99,11 @@ void HistoryWindow::add_actions() {
   add("复制短链", QKeySequence::Copy, [this] { copy_column(HistoryTableModel::short_link_column); });
   add("复制长链", QKeySequence(), [this] { copy_column(HistoryTableModel::long_address_column); });
   add("二维码", QKeySequence(), [this] { show_qr_code(); });
+  add("查看去向", QKeySequence(), [this] {
+    const int row = current_row();
+    if (row >= 0 && row < model_->rowCount())
+      emit hops_requested(QString::fromStdString(model_->entry(row).short_link));
+  });
   add("删除", QKeySequence::Delete, [this] { delete_selected(); });
   auto* separator = new QAction(table_);
   separator->setSeparator(true);

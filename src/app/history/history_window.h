@@ -30,6 +30,10 @@ class HistoryWindow final : public QDialog {
 
   HistoryTableModel& model() { return *model_; }
 
+ signals:
+  // "查看去向" asks where the current row's short link leads.
+  void hops_requested(const QString& link);
+
  private:
   void build();
   void add_actions();

@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/window_look.h"
+
 namespace quorvel::app {
 namespace {
 
@@ -32,6 +34,7 @@ void ask_for_name(QWidget& parent, const std::function<void(const QString&)>& ge
   buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("生成"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
   buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+  name_for_screen_readers(*buttons, "生成或取消");
   layout->addWidget(label);
   layout->addWidget(name);
   layout->addWidget(buttons);

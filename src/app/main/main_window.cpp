@@ -142,6 +142,10 @@ void MainWindow::set_link_check(bool on) {
   result_box_actions_->set_link_check(on ? std::optional(link_requests()) : std::nullopt);
 }
 
+void MainWindow::show_hops(const QString& link) {
+  (new HopsWindow(to_gbk(link), link_requests(), link_opener_, this))->show();
+}
+
 core::LinkRequestOptions MainWindow::link_requests() const {
   core::LinkRequestOptions options;
   options.proxy = text::Text(proxy_);
@@ -171,7 +175,10 @@ HistoryWindow* MainWindow::history_window() const { return history_window_; }
 
 void MainWindow::show_history_window() {
   if (!history_) return;
-  if (!history_window_) history_window_ = new HistoryWindow(*history_, link_opener_, this);
+  if (!history_window_) {
+    history_window_ = new HistoryWindow(*history_, link_opener_, this);
+    connect(history_window_, &HistoryWindow::hops_requested, this, &MainWindow::show_hops);
+  }
   history_window_->show();
   history_window_->raise();
   history_window_->activateWindow();
@@ -194,9 +201,7 @@ void MainWindow::build_controls(QWidget& area) {
   auto* outcome_mark = place(new QLabel(&area), "outcome_mark", QRect(11, 201, 47, 39));
   name_for_screen_readers(*outcome_mark, "生成失败");
   result_box_actions_ = new ResultBoxActions(*short_link, *this, *outcome_mark);
-  connect(result_box_actions_, &ResultBoxActions::hops_requested, this, [this](const QString& link) {
-    (new HopsWindow(to_gbk(link), link_requests(), link_opener_, this))->show();
-  });
+  connect(result_box_actions_, &ResultBoxActions::hops_requested, this, &MainWindow::show_hops);
 
   auto* generate =
       place(new QPushButton(QString::fromUtf8("生成短链"), &area), "按钮_生成", QRect(64, 201, 136, 39));

@@ -69,6 +69,8 @@ class MainWindow final : public QMainWindow {
              std::filesystem::path own_folder = {});
   void on_main_window_created(CatalogueLoad load);
   core::LinkRequestOptions link_requests() const;
+  // A window listing the hops of `link`, parented to this one.
+  void show_hops(const QString& link);
 
   std::shared_ptr<QtWindowControls> controls_;
   std::shared_ptr<LinkOpener> link_opener_;

@@ -1,0 +1,45 @@
+// Keeps the links a batch prints, each in its own transaction as the window
+// does, on a thread of its own: the next address goes out while the last link
+// is written. What the history has to tell reaches standard error from the
+// batch's own thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/standard_streams.h"
+#include "history/history_entry.h"
+#include "history/history_store.h"
+
+namespace quorvel::cli {
+
+class HistoryWriter {
+ public:
+  HistoryWriter(history::Store& store, StandardError& errors);
+  // Writes every link handed in before it returns.
+  ~HistoryWriter();
+  HistoryWriter(const HistoryWriter&) = delete;
+  HistoryWriter& operator=(const HistoryWriter&) = delete;
+
+  // Also reports what earlier writes had to tell.
+  void keep(history::NewEntry entry);
+
+ private:
+  void write_all();
+  void report_messages();
+
+  history::Store& store_;
+  StandardError& errors_;
+  std::mutex mutex_;
+  std::condition_variable waiting_;
+  std::deque<history::NewEntry> queue_;
+  std::vector<std::string> messages_;  // notices and errors, in the order they came
+  bool closing_ = false;
+  std::thread writer_;  // last: started once everything it uses exists
+};
+
+}  // namespace quorvel::cli
