@@ -131,7 +131,8 @@ void ResultBoxActions::check_link(const core::Generation& generation, const text
 
 void ResultBoxActions::show_check(const core::LinkCheck& check) {
   const LinkCheckNote note = describe_check(check);
-  mark_.setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(note.colour));
+  // One character: larger than the failure words, so it reads at a glance.
+  mark_.setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 18px;").arg(note.colour));
   mark_.setText(note.mark);
   mark_.setToolTip(note.tooltip);
   mark_.setAccessibleName(note.tooltip);
