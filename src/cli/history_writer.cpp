@@ -1,5 +1,7 @@
 #include "cli/history_writer.h"
 
+#include <iterator>
+
 namespace quorvel::cli {
 
 HistoryWriter::HistoryWriter(history::Store& store, StandardError& errors)
@@ -24,22 +26,30 @@ void HistoryWriter::keep(history::NewEntry entry) {
   report_messages();
 }
 
+// Links that queued up while the last write ran go in together, in one
+// transaction: the writer keeps up with a fast batch without falling behind.
 void HistoryWriter::write_all() {
   std::unique_lock lock(mutex_);
   for (;;) {
     waiting_.wait(lock, [this] { return closing_ || !queue_.empty(); });
     if (queue_.empty()) return;
-    const history::NewEntry entry = std::move(queue_.front());
-    queue_.pop_front();
+    const std::vector<history::NewEntry> entries(std::make_move_iterator(queue_.begin()),
+                                                 std::make_move_iterator(queue_.end()));
+    queue_.clear();
     lock.unlock();
-    const auto added = store_.add(entry);
-    // A history that turned off or read-only says so once, in its notices.
-    const bool told = store_.is_off() || store_.is_read_only();
-    std::vector<std::string> messages = store_.take_notices();
-    if (!added.ok() && !told) messages.push_back(added.error);
+    std::vector<std::string> messages = write(entries);
     lock.lock();
     messages_.insert(messages_.end(), messages.begin(), messages.end());
   }
+}
+
+std::vector<std::string> HistoryWriter::write(const std::vector<history::NewEntry>& entries) {
+  const auto added = entries.size() == 1 ? store_.add(entries.front()) : store_.add_all(entries);
+  // A history that turned off or read-only says so once, in its notices.
+  const bool told = store_.is_off() || store_.is_read_only();
+  std::vector<std::string> messages = store_.take_notices();
+  if (!added.ok() && !told) messages.push_back(added.error);
+  return messages;
 }
 
 void HistoryWriter::report_messages() {

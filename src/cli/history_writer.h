@@ -1,7 +1,6 @@
-// Keeps the links a batch prints, each in its own transaction as the window
-// does, on a thread of its own: the next address goes out while the last link
-// is written. What the history has to tell reaches standard error from the
-// batch's own thread.
+// Keeps the links a batch prints on a thread of its own: the next address
+// goes out while the last link is written. What the history has to tell
+// reaches standard error from the batch's own thread.
 #pragma once
 
 #include <condition_variable>
@@ -30,6 +29,8 @@ class HistoryWriter {
 
  private:
   void write_all();
+  // Notices and errors of one write.
+  std::vector<std::string> write(const std::vector<history::NewEntry>& entries);
   void report_messages();
 
   history::Store& store_;

@@ -70,6 +70,27 @@ Step<bool> change_one(Statement& statement) {
   return {changed, code == SQLITE_DONE ? SQLITE_OK : code};
 }
 
+Step<std::int64_t> insert(sqlite3* connection, const NewEntry& entry) {
+  Statement statement(connection,
+                      "INSERT INTO links (created_at, long_address, short_link, service, api_path, method, "
+                      "verification) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
+  statement.bind(1, entry.time);
+  statement.bind(2, entry.long_address);
+  statement.bind(3, entry.short_link);
+  statement.bind(4, entry.service);
+  statement.bind(5, entry.api_path);
+  statement.bind(6, entry.method);
+  if (entry.verification) {
+    statement.bind(7, *entry.verification);
+  } else {
+    statement.bind_null(7);
+  }
+  int code = statement.step();
+  const std::int64_t id = code == SQLITE_ROW ? statement.number(0) : 0;
+  while (code == SQLITE_ROW) code = statement.step();
+  return {id, code == SQLITE_DONE ? SQLITE_OK : code};
+}
+
 std::string failure_text(sqlite3* connection, int code) {
   return "history: " + internal::describe(connection, code);
 }
@@ -113,25 +134,28 @@ std::vector<std::string> Store::take_notices() {
 
 Result<std::int64_t> Store::add(const NewEntry& entry) {
   std::lock_guard lock(mutex_);
+  return perform<std::int64_t>(*history_file_, Access::add,
+                               [&](sqlite3* connection) { return insert(connection, entry); });
+}
+
+Result<std::int64_t> Store::add_all(std::span<const NewEntry> entries) {
+  std::lock_guard lock(mutex_);
   return perform<std::int64_t>(*history_file_, Access::add, [&](sqlite3* connection) {
-    Statement statement(connection,
-                        "INSERT INTO links (created_at, long_address, short_link, service, api_path, method, "
-                        "verification) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
-    statement.bind(1, entry.time);
-    statement.bind(2, entry.long_address);
-    statement.bind(3, entry.short_link);
-    statement.bind(4, entry.service);
-    statement.bind(5, entry.api_path);
-    statement.bind(6, entry.method);
-    if (entry.verification) {
-      statement.bind(7, *entry.verification);
-    } else {
-      statement.bind_null(7);
+    Step<std::int64_t> step{0, internal::run(connection, "BEGIN IMMEDIATE")};
+    if (step.code != SQLITE_DONE) return step;
+    step.code = SQLITE_OK;
+    for (const NewEntry& entry : entries) {
+      step.code = insert(connection, entry).code;
+      if (step.code != SQLITE_OK) break;
+      ++step.value;
     }
-    int code = statement.step();
-    const std::int64_t id = code == SQLITE_ROW ? statement.number(0) : 0;
-    while (code == SQLITE_ROW) code = statement.step();
-    return Step<std::int64_t>{id, code == SQLITE_DONE ? SQLITE_OK : code};
+    if (step.code == SQLITE_OK) {
+      const int committed = internal::run(connection, "COMMIT");
+      if (committed == SQLITE_DONE) return step;
+      step.code = committed;
+    }
+    internal::run(connection, "ROLLBACK");
+    return Step<std::int64_t>{0, step.code};
   });
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,8 @@ class Store {
 
   // The new row's id. Creates the folder (0700) and the file (0600) on the first write.
   Result<std::int64_t> add(const NewEntry& entry);
+  // Every entry in one transaction, in order, or none: the number added.
+  Result<std::int64_t> add_all(std::span<const NewEntry> entries);
   // Newest first.
   Result<std::vector<Entry>> page(const PageQuery& query);
   Result<std::int64_t> count(std::string_view text = {});

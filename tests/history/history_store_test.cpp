@@ -143,6 +143,20 @@ TEST(HistoryStore, StoresAVerificationOutcome) {
   EXPECT_EQ(store.page({}).value.at(0).verification, "leads to the long address");
 }
 
+TEST(HistoryStore, AddsSeveralInOneGoInOrderWithTheirVerification) {
+  HistoryFolder folder;
+  Store store(folder.file());
+  std::vector<NewEntry> entries{sample_entry("https://example.com/1"), sample_entry("https://example.com/2")};
+  entries[1].verification = "matches";
+  EXPECT_EQ(store.add_all(entries).value, 2);
+  EXPECT_EQ(store.add_all({}).value, 0);
+  const auto kept = store.page({}).value;
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].long_address, "https://example.com/2");
+  EXPECT_EQ(kept[0].verification, "matches");
+  EXPECT_EQ(kept[1].verification, std::nullopt);
+}
+
 TEST(HistoryStore, ForEachStopsWhenTold) {
   HistoryFolder folder;
   Store store(folder.file());
