@@ -48,5 +48,20 @@ TEST(Arguments, FlagWithAValueIsAnError) {
       std::holds_alternative<UsageError>(parse_arguments(std::vector<const char*>{"list", "--json=yes"})));
 }
 
+// --alias names a link for shorten, and is a service's template for service add.
+TEST(Arguments, AliasBelongsToItsCommand) {
+  const Arguments named = parsed({"shorten", "--alias", "mine", "https://example.com/"});
+  EXPECT_EQ(named.alias, "mine");
+  const Arguments added = parsed({"service", "add", "Mine", "--method", "GET", "--api-path",
+                                  "https://s.example/", "--data", "$Url$", "--alias=&n=$Alias$"});
+  EXPECT_EQ(added.service_command.alias, "&n=$Alias$");
+  EXPECT_FALSE(added.alias);
+  for (const std::vector<const char*>& wrong :
+       {std::vector<const char*>{"shorten", "--alias", "a", "https://a.example/", "https://b.example/"},
+        std::vector<const char*>{"list", "--alias", "a"},
+        std::vector<const char*>{"service", "list", "--alias=x"}})
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parse_arguments(wrong))) << wrong[0];
+}
+
 }  // namespace
 }  // namespace quorvel::cli
