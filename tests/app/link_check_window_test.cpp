@@ -35,16 +35,8 @@ const QString untouched = QStringLiteral("clipboard left alone");
 constexpr const char* long_address = "https://example.com/x";
 
 std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return QByteArray::fromPercentEncoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())))
+      .toStdString();
 }
 
 std::string host_of(const RecordedRequest& request) {

@@ -1,5 +1,7 @@
 #include "cli/redirecting_service.h"
 
+#include <curl/curl.h>
+
 #include <nlohmann/json.hpp>
 
 namespace quorvel::cli::testing {
@@ -10,15 +12,11 @@ using quorvel::testing::RecordedRequest;
 using quorvel::testing::ScriptedReply;
 
 std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
+  int length = 0;
+  char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+  if (!decoded) return {};
+  std::string out(decoded, static_cast<std::size_t>(length));
+  curl_free(decoded);
   return out;
 }
 
