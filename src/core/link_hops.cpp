@@ -10,6 +10,11 @@
 namespace quorvel::core {
 namespace {
 
+// The address as the walk tells a loop by: its comparable form.
+std::string seen_key(const WebAddress& address) {
+  return address.scheme + "://" + address.origin + address.rest;
+}
+
 // Where one hop leads, or how the chain ends there.
 HopsEnd step(LinkHop& hop, std::set<std::string>& seen) {
   const LinkAnswer& answer = hop.answer;
@@ -24,7 +29,7 @@ HopsEnd step(LinkHop& hop, std::set<std::string>& seen) {
   hop.next = *next;
   const std::optional<WebAddress> address = read_web_address(*next);
   if (!address) return HopsEnd::not_web;
-  if (!seen.insert(address->scheme + "://" + address->origin + address->rest).second) return HopsEnd::loop;
+  if (!seen.insert(seen_key(*address)).second) return HopsEnd::loop;
   return HopsEnd::too_many;  // not yet the end: the caller asks the next hop while it may
 }
 
@@ -34,8 +39,7 @@ LinkHops follow_link(std::string_view link, int max_hops, const LinkRequestOptio
   LinkHops hops;
   std::set<std::string> seen;
   std::string address = text::utf8_or_gbk_to_utf8(link).str();
-  if (const auto first = read_web_address(address))
-    seen.insert(first->scheme + "://" + first->origin + first->rest);
+  if (const auto first = read_web_address(address)) seen.insert(seen_key(*first));
   for (int asked = 0; asked < max_hops; ++asked) {
     LinkHop& hop = hops.hops.emplace_back(LinkHop{address, ask_link(address, options), {}});
     hops.end = step(hop, seen);

@@ -18,14 +18,7 @@ RecordedLink HistoryRecorder::record(const history::NewEntry& entry) {
   auto link = std::make_shared<std::optional<std::int64_t>>();
   writer_.start([self, store = store_, entry, link] {
     if (const auto added = store->add(entry); added.ok()) *link = added.value;
-    QMetaObject::invokeMethod(
-        self,
-        [self] {
-          if (!self) return;
-          if (self->collect_notices()) emit self->notices_arrived();
-          emit self->recorded();
-        },
-        Qt::QueuedConnection);
+    tell_after_write(self, true);
   });
   return link;
 }
@@ -35,13 +28,19 @@ void HistoryRecorder::set_verification(const RecordedLink& link, std::string_vie
   writer_.start([self, store = store_, link, outcome = std::string(outcome)] {
     if (!*link) return;
     store->set_verification(**link, outcome);
-    QMetaObject::invokeMethod(
-        self,
-        [self] {
-          if (self && self->collect_notices()) emit self->notices_arrived();
-        },
-        Qt::QueuedConnection);
+    tell_after_write(self, false);
   });
+}
+
+void HistoryRecorder::tell_after_write(QPointer<HistoryRecorder> self, bool recorded) {
+  QMetaObject::invokeMethod(
+      self,
+      [self, recorded] {
+        if (!self) return;
+        if (self->collect_notices()) emit self->notices_arrived();
+        if (recorded) emit self->recorded();
+      },
+      Qt::QueuedConnection);
 }
 
 void HistoryRecorder::wait_until_written() { writer_.waitForDone(); }

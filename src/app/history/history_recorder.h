@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
 #include <cstdint>
@@ -43,6 +44,9 @@ class HistoryRecorder final : public QObject {
   void notices_arrived();
 
  private:
+  // From the writer thread: the notices, and `recorded` after a new row.
+  static void tell_after_write(QPointer<HistoryRecorder> self, bool recorded);
+
   std::shared_ptr<history::Store> store_;
   QThreadPool writer_;
   QStringList notices_;

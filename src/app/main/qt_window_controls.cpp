@@ -14,7 +14,7 @@
 namespace quorvel::app {
 namespace {
 
-// A row's request charset rides on its first cell as item data, out of sight.
+// A row's request charset and Alias text ride on its first cell as item data, out of sight.
 constexpr int charset_role = Qt::UserRole;
 constexpr int alias_role = Qt::UserRole + 1;
 
@@ -137,38 +137,36 @@ void QtWindowControls::delete_all_rows(std::string_view list_name) {
   });
 }
 
-text::Text QtWindowControls::request_charset(std::string_view list_name, int row) {
+text::Text QtWindowControls::request_charset(std::string_view list, int row) {
+  return row_data(list, row, charset_role);
+}
+
+void QtWindowControls::write_request_charset(std::string_view list, int row, std::string_view charset) {
+  write_row_data(list, row, charset_role, charset);
+}
+
+text::Text QtWindowControls::request_alias(std::string_view list, int row) {
+  return row_data(list, row, alias_role);
+}
+
+void QtWindowControls::write_request_alias(std::string_view list, int row, std::string_view alias) {
+  write_row_data(list, row, alias_role, alias);
+}
+
+text::Text QtWindowControls::row_data(std::string_view list_name, int row, int role) {
   text::Text result;
   on_ui_thread([&](QWidget& window) {
     QTableWidget* list = list_named(window, list_name);
     if (!list || !is_cell(*list, row, 0)) return;
-    if (const QTableWidgetItem* item = list->item(row, 0))
-      result = to_gbk(item->data(charset_role).toString());
+    if (const QTableWidgetItem* item = list->item(row, 0)) result = to_gbk(item->data(role).toString());
   });
   return result;
 }
 
-void QtWindowControls::write_request_charset(std::string_view list_name, int row, std::string_view charset) {
+void QtWindowControls::write_row_data(std::string_view list_name, int row, int role, std::string_view text) {
   on_ui_thread([&](QWidget& window) {
     QTableWidget* list = list_named(window, list_name);
-    if (list && is_cell(*list, row, 0)) cell_item(*list, row, 0)->setData(charset_role, to_qstring(charset));
-  });
-}
-
-text::Text QtWindowControls::request_alias(std::string_view list_name, int row) {
-  text::Text result;
-  on_ui_thread([&](QWidget& window) {
-    QTableWidget* list = list_named(window, list_name);
-    if (!list || !is_cell(*list, row, 0)) return;
-    if (const QTableWidgetItem* item = list->item(row, 0)) result = to_gbk(item->data(alias_role).toString());
-  });
-  return result;
-}
-
-void QtWindowControls::write_request_alias(std::string_view list_name, int row, std::string_view alias) {
-  on_ui_thread([&](QWidget& window) {
-    QTableWidget* list = list_named(window, list_name);
-    if (list && is_cell(*list, row, 0)) cell_item(*list, row, 0)->setData(alias_role, to_qstring(alias));
+    if (list && is_cell(*list, row, 0)) cell_item(*list, row, 0)->setData(role, to_qstring(text));
   });
 }
 

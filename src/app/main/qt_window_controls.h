@@ -37,6 +37,9 @@ class QtWindowControls final : public catalogue::WindowControls {
  private:
   void on_ui_thread(const std::function<void(QWidget& window)>& action);
   QTableWidget* list_named(QWidget& window, std::string_view name) const;
+  // Text kept out of sight on a row's first cell, under an item data role.
+  text::Text row_data(std::string_view list, int row, int role);
+  void write_row_data(std::string_view list, int row, int role, std::string_view text);
 
   QPointer<QWidget> window_;  // read on the user-interface thread only
 };
