@@ -58,13 +58,9 @@ std::string json_record(const std::string& link, const core::LinkHops& hops) {
     const core::LinkAnswer& answer = hop.answer;
     nlohmann::ordered_json record = {{"address", hop.address}};
     record["status"] = answer.status_code != 0 ? nlohmann::ordered_json(answer.status_code) : nullptr;
-    record["location"] = answer.location.empty()
-                             ? nlohmann::ordered_json(nullptr)
-                             : nlohmann::ordered_json(text::utf8_or_gbk_to_utf8(answer.location).str());
+    record["location"] = or_null(text::utf8_or_gbk_to_utf8(answer.location).str());
     record["next"] = or_null(hop.next);
-    record["error"] = answer.failure_code != 0
-                          ? nlohmann::ordered_json(numbered_failure_text(answer.failure_code))
-                          : nlohmann::ordered_json(nullptr);
+    record["error"] = or_null(answer.failure_code != 0 ? numbered_failure_text(answer.failure_code) : "");
     list.push_back(std::move(record));
   }
   nlohmann::ordered_json record = {{"link", link}, {"hops", std::move(list)}, {"end", end_word(hops.end)}};
