@@ -4,7 +4,6 @@
 
 #include "text/case.h"
 #include "text/cut.h"
-#include "text/replace.h"
 #include "text/search.h"
 #include "text/split.h"
 
@@ -52,10 +51,25 @@ void append_default_headers(std::string& block, HttpMethod method) {
   }
 }
 
+// Only whole lines go: cutting the text out of another line's value would join
+// that line to the next one, and could even forge a Cookie line that then
+// keeps the caller's cookies from being sent.
+void remove_keep_alive_lines(std::string& block) {
+  constexpr std::string_view keep_alive_line = "Connection: keep-alive\r\n";
+  int from = 1;
+  for (int at; (at = text::find_text(block, keep_alive_line, from)) != -1;) {
+    const auto index = static_cast<std::size_t>(at - 1);
+    if (index == 0 || std::string_view(block).substr(0, index).ends_with("\r\n"))
+      block.erase(index, keep_alive_line.size());
+    else
+      from = at + 1;
+  }
+}
+
 void remove_keep_alive(std::string& block) {
   if (text::find_text(block, "Connection") == -1) return;
   if (find_header_value(block, "Connection") != "keep-alive") return;
-  block = text::replace_text(block, "Connection: keep-alive\r\n", "", std::nullopt, std::nullopt, true).str();
+  remove_keep_alive_lines(block);
 }
 
 void append_cookie_line(std::string& block, std::string_view cookies) {

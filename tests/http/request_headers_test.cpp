@@ -85,6 +85,14 @@ TEST(CapitalizeHeaderNames, ChangesOnlyTheFirstByteOfEachPart) {
   for (const auto& [block, expected] : cases) EXPECT_EQ(capitalize_header_names(block), expected) << block;
 }
 
+// Cutting the keep-alive text out of a value once joined "Cook" to the next
+// line's "ie: ", forging a Cookie line that kept the caller's cookies back.
+TEST(Assembly, KeepAliveInsideAValueLeavesTheCookiesAlone) {
+  EXPECT_EQ(assemble_request_headers("Connection: CookConnection: keep-alive\r\nie: 1", "a=1",
+                                     HttpMethod::get, false, false),
+            "Connection: CookConnection: keep-alive\r\nie: 1\r\n\r\nCookie: a=1\r\n");
+}
+
 // Only the first line that starts with "Connection" (case matters) and has
 // exactly "keep-alive" after ": " lets the keep-alive line go.
 TEST(Assembly, KeepAliveGoesOnlyWhenTheFirstConnectionLineSaysSo) {
@@ -94,6 +102,9 @@ TEST(Assembly, KeepAliveGoesOnlyWhenTheFirstConnectionLineSaysSo) {
       {"connection: keep-alive", "connection: keep-alive\r\n"},
       {"Connection:keep-alive", "Connection:keep-alive\r\n"},
       {"Connection: keep-alive", ""},
+      {"A: 1\r\nConnection: keep-alive\r\nConnection: keep-alive\r\nB: 2", "A: 1\r\nB: 2\r\n"},
+      // Inside another line the text is part of a value and stays.
+      {"X-Connection: keep-alive\r\nConnection: keep-alive\r\nB: 2", "X-Connection: keep-alive\r\nB: 2\r\n"},
   };
   for (const auto& [headers, expected] : cases)
     EXPECT_EQ(assemble_request_headers(headers, "", HttpMethod::get, false, false), expected) << headers;
