@@ -216,6 +216,10 @@ fs::path catalogue_cache_folder(const fs::path& cache_root, std::string_view loc
 
 bool write_catalogue_cache(const fs::path& cache_root, std::string_view location,
                            const StoredCatalogue& catalogue) {
+  // Most starts receive what the last one kept: reading it back costs far less
+  // than the flushes a new copy waits for.
+  const CacheRead held = read_catalogue_cache(cache_root, location);
+  if (held.state == CacheState::whole && held.catalogue == catalogue) return true;
   const fs::path folder = catalogue_cache_folder(cache_root, location);
   std::error_code error;
   fs::create_directories(folder, error);

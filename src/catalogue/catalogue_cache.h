@@ -18,7 +18,8 @@ struct CacheRead {
 };
 
 // cache_root holds one folder per location; location is any text naming it.
-// False when nothing could be written; an old cache then stays as it was.
+// False when nothing could be written; an old cache then stays as it was. A
+// cache that already holds this very catalogue is left as it is.
 bool write_catalogue_cache(const std::filesystem::path& cache_root, std::string_view location,
                            const StoredCatalogue& catalogue);
 CacheRead read_catalogue_cache(const std::filesystem::path& cache_root, std::string_view location);

@@ -56,6 +56,8 @@ class FolderCatalogue final : public DocumentSource {
 struct StoredCatalogue {
   text::Text index;
   std::map<std::string, text::Text, std::less<>> documents;
+
+  friend bool operator==(const StoredCatalogue&, const StoredCatalogue&) = default;
 };
 
 class StoredCatalogueSource final : public DocumentSource {

@@ -40,7 +40,7 @@ struct LoadReport {
   FallbackState cache = FallbackState::not_tried;
   FallbackState bundled = FallbackState::not_tried;
   bool pattern_failed = false;  // the index pattern could not be run; no source was tried after
-  bool cache_written = false;
+  bool cache_written = false;   // the cache now holds what arrived (written, or already held)
 };
 
 }  // namespace quorvel::catalogue

@@ -125,6 +125,19 @@ TEST(CatalogueCache, ADamagedCacheIsIgnored) {
   }
 }
 
+// The same catalogue again is not written again: the data file stays the one
+// the first write made, so nothing waited for the disk.
+TEST(CatalogueCache, TheSameCatalogueIsNotWrittenTwice) {
+  TempFolder root;
+  ASSERT_TRUE(write_catalogue_cache(root.path(), location, sample("1")));
+  const fs::path first = data_file(root.path());
+  ASSERT_TRUE(write_catalogue_cache(root.path(), location, sample("1")));
+  EXPECT_EQ(data_file(root.path()), first);
+  ASSERT_TRUE(write_catalogue_cache(root.path(), location, sample("2")));
+  EXPECT_NE(data_file(root.path()), first);
+  expect_same(read_catalogue_cache(root.path(), location).catalogue, sample("2"));
+}
+
 // A write that runs out of room (the file-size limit stands in for a full
 // disk) leaves the old cache whole and nothing of its own.
 TEST(CatalogueCache, AFailedWriteLeavesTheOldCacheWhole) {
