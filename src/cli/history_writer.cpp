@@ -17,21 +17,27 @@ HistoryWriter::~HistoryWriter() {
   report_messages();
 }
 
+// Only the first link of a gathering and a full gathering wake the writer: a
+// wake-up per link cost a fast batch more than its writes did.
 void HistoryWriter::keep(history::NewEntry entry) {
+  bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(std::move(entry));
+    wake = queue_.size() == 1 || queue_.size() == full_gathering;
   }
-  waiting_.notify_one();
+  if (wake) waiting_.notify_one();
   report_messages();
 }
 
-// Links that queued up while the last write ran go in together, in one
-// transaction: the writer keeps up with a fast batch without falling behind.
+// The links that come within gathering_time of the first go in together, in
+// one transaction: the writer keeps up with a fast batch without falling
+// behind, and a batch's end writes what is left at once.
 void HistoryWriter::write_all() {
   std::unique_lock lock(mutex_);
   for (;;) {
     waiting_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+    waiting_.wait_for(lock, gathering_time, [this] { return closing_ || queue_.size() >= full_gathering; });
     if (queue_.empty()) return;
     const std::vector<history::NewEntry> entries(std::make_move_iterator(queue_.begin()),
                                                  std::make_move_iterator(queue_.end()));

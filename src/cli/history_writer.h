@@ -1,9 +1,11 @@
 // Keeps the links a batch prints on a thread of its own: the next address
-// goes out while the last link is written. What the history has to tell
+// goes out while the last links are written. What the history has to tell
 // reaches standard error from the batch's own thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -18,6 +20,11 @@ namespace quorvel::cli {
 
 class HistoryWriter {
  public:
+  // A link waits at most this long for others to share its write; a
+  // gathering this large is written at once.
+  static constexpr std::chrono::milliseconds gathering_time{20};
+  static constexpr std::size_t full_gathering = 256;
+
   HistoryWriter(history::Store& store, StandardError& errors);
   // Writes every link handed in before it returns.
   ~HistoryWriter();
