@@ -70,10 +70,13 @@ Step<bool> change_one(Statement& statement) {
   return {changed, code == SQLITE_DONE ? SQLITE_OK : code};
 }
 
-Step<std::int64_t> insert(sqlite3* connection, const NewEntry& entry) {
-  Statement statement(connection,
-                      "INSERT INTO links (created_at, long_address, short_link, service, api_path, method, "
-                      "verification) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
+constexpr std::string_view insert_row =
+    "INSERT INTO links (created_at, long_address, short_link, service, api_path, method, verification) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id";
+
+// statement: insert_row, prepared once for any number of rows.
+Step<std::int64_t> insert(Statement& statement, const NewEntry& entry) {
+  statement.reset();
   statement.bind(1, entry.time);
   statement.bind(2, entry.long_address);
   statement.bind(3, entry.short_link);
@@ -134,8 +137,10 @@ std::vector<std::string> Store::take_notices() {
 
 Result<std::int64_t> Store::add(const NewEntry& entry) {
   std::lock_guard lock(mutex_);
-  return perform<std::int64_t>(*history_file_, Access::add,
-                               [&](sqlite3* connection) { return insert(connection, entry); });
+  return perform<std::int64_t>(*history_file_, Access::add, [&](sqlite3* connection) {
+    Statement statement(connection, insert_row);
+    return insert(statement, entry);
+  });
 }
 
 Result<std::int64_t> Store::add_all(std::span<const NewEntry> entries) {
@@ -144,8 +149,9 @@ Result<std::int64_t> Store::add_all(std::span<const NewEntry> entries) {
     Step<std::int64_t> step{0, internal::run(connection, "BEGIN IMMEDIATE")};
     if (step.code != SQLITE_DONE) return step;
     step.code = SQLITE_OK;
+    Statement statement(connection, insert_row);
     for (const NewEntry& entry : entries) {
-      step.code = insert(connection, entry).code;
+      step.code = insert(statement, entry).code;
       if (step.code != SQLITE_OK) break;
       ++step.value;
     }

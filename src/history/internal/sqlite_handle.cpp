@@ -30,6 +30,8 @@ void Statement::bind_null(int position) { sqlite3_bind_null(statement_, position
 
 int Statement::step() { return prepared_ == SQLITE_OK ? sqlite3_step(statement_) : prepared_; }
 
+void Statement::reset() { sqlite3_reset(statement_); }
+
 std::int64_t Statement::number(int column) const { return sqlite3_column_int64(statement_, column); }
 
 std::string Statement::text(int column) const {

@@ -43,6 +43,8 @@ class Statement {
 
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int step();
+  // Ready to run again with new values, without preparing it again.
+  void reset();
 
   std::int64_t number(int column) const;
   std::string text(int column) const;
