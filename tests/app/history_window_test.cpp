@@ -122,6 +122,29 @@ TEST_F(HistoryWindowTest, HopsEntryAsksWhereTheCurrentLinkLeads) {
   EXPECT_TRUE(opener->opened.empty());
 }
 
+// The short link's tooltip tells what its check found; the text shown stays the link.
+TEST_F(HistoryWindowTest, AShortLinksTooltipTellsItsCheck) {
+  const std::pair<std::optional<std::string>, const char*> cases[] = {
+      {std::nullopt, ""},
+      {"matches", "\n已核对：短链指向原地址"},
+      {"leads_elsewhere", "\n短链指向其他地址"},
+      {"cannot_tell", "\n未能核对"},
+  };
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    history::NewEntry made = entry(static_cast<int>(n) + 1);
+    made.verification = cases[n].first;
+    ASSERT_TRUE(store->add(made).ok());
+  }
+  open();
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const int row = static_cast<int>(std::size(cases) - 1 - n);  // newest first
+    const QModelIndex link = table()->model()->index(row, HistoryTableModel::short_link_column);
+    const QString expected = QStringLiteral("https://s.example/%1").arg(n + 1);
+    EXPECT_EQ(link.data().toString(), expected);
+    EXPECT_EQ(link.data(Qt::ToolTipRole).toString(), expected + QString::fromUtf8(cases[n].second));
+  }
+}
+
 TEST_F(HistoryWindowTest, SearchFiltersAfterAShortPause) {
   add_rows(50);
   open();
@@ -175,10 +198,18 @@ TEST_F(HistoryWindowTest, DoubleClickOpensAndEscapeCloses) {
 TEST_F(HistoryWindowTest, ALinkRecordedWhileOpenAppearsAtTheTop) {
   add_rows(2);
   open();
-  recorder.record(entry(99));
+  const RecordedLink link = recorder.record(entry(99));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return cell(0, HistoryTableModel::short_link_column) == "https://s.example/99"; }));
   EXPECT_EQ(status(), QString::fromUtf8("共 3 条"));
+
+  // Its check, written later, reaches the row on screen without a reload.
+  recorder.set_verification(link, "leads_elsewhere");
+  const QModelIndex shown = table()->model()->index(0, HistoryTableModel::short_link_column);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return shown.data(Qt::ToolTipRole).toString() ==
+           QString::fromUtf8("https://s.example/99\n短链指向其他地址");
+  }));
 }
 
 TEST_F(HistoryWindowTest, ClearingAsksFirst) {

@@ -27,8 +27,15 @@ void HistoryRecorder::set_verification(const RecordedLink& link, std::string_vie
   QPointer<HistoryRecorder> self(this);
   writer_.start([self, store = store_, link, outcome = std::string(outcome)] {
     if (!*link) return;
-    store->set_verification(**link, outcome);
+    const auto written = store->set_verification(**link, outcome);
     tell_after_write(self, false);
+    if (!written.ok() || !written.value) return;
+    QMetaObject::invokeMethod(
+        self,
+        [self, id = **link, outcome] {
+          if (self) emit self->verified(id, QString::fromStdString(outcome));
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -41,6 +41,8 @@ class HistoryRecorder final : public QObject {
 
  signals:
   void recorded();
+  // A recorded link's check was written.
+  void verified(qint64 id, const QString& outcome);
   void notices_arrived();
 
  private:

@@ -1,6 +1,8 @@
 #include "app/history/history_table_model.h"
 
 #include <QDateTime>
+#include <optional>
+#include <string>
 
 namespace quorvel::app {
 namespace {
@@ -20,6 +22,23 @@ QString cell_text(const history::Entry& entry, int column) {
     default:
       return {};
   }
+}
+
+// The check's outcome as the history keeps it; nothing for a link not checked.
+QString check_line(const std::optional<std::string>& verification) {
+  if (!verification) return {};
+  if (*verification == "matches") return QString::fromUtf8("已核对：短链指向原地址");
+  if (*verification == "leads_elsewhere") return QString::fromUtf8("短链指向其他地址");
+  return QString::fromUtf8("未能核对");
+}
+
+// A short link's tooltip also tells what its check found.
+QString tooltip_text(const history::Entry& entry, int column) {
+  QString text = cell_text(entry, column);
+  const QString line =
+      column == HistoryTableModel::short_link_column ? check_line(entry.verification) : QString();
+  if (!line.isEmpty()) text += QLatin1Char('\n') + line;
+  return text;
 }
 
 }  // namespace
@@ -47,6 +66,16 @@ void HistoryTableModel::reload() {
   emit status_changed();
 }
 
+void HistoryTableModel::set_verification(qint64 id, const QString& outcome) {
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (rows_[row].id != id) continue;
+    rows_[row].verification = outcome.toStdString();
+    const QModelIndex link = index(static_cast<int>(row), short_link_column);
+    emit dataChanged(link, link, {Qt::ToolTipRole});
+    return;
+  }
+}
+
 std::vector<history::Entry> HistoryTableModel::next_page() {
   const std::optional<std::int64_t> before =
       rows_.empty() ? std::nullopt : std::optional<std::int64_t>(rows_.back().id);
@@ -66,7 +95,8 @@ int HistoryTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  if (role == Qt::ToolTipRole) return tooltip_text(entry(index.row()), index.column());
+  if (role != Qt::DisplayRole) return {};
   return cell_text(entry(index.row()), index.column());
 }
 

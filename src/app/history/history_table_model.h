@@ -24,6 +24,8 @@ class HistoryTableModel final : public QAbstractTableModel {
   // Starts again from the newest row, with only rows holding text.
   void set_search(const QString& text);
   void reload();
+  // A held row's check, written after the row was read.
+  void set_verification(qint64 id, const QString& outcome);
 
   const history::Entry& entry(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
   // The rows the search finds in the whole history; -1 when it could not be counted.

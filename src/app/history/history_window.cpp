@@ -34,6 +34,7 @@ HistoryWindow::HistoryWindow(HistoryRecorder& recorder, std::shared_ptr<LinkOpen
   connect(&search_timer_, &QTimer::timeout, this, [this] { model_->set_search(search_->text()); });
   connect(model_, &HistoryTableModel::status_changed, this, &HistoryWindow::show_status);
   connect(&recorder_, &HistoryRecorder::recorded, model_, &HistoryTableModel::reload);
+  connect(&recorder_, &HistoryRecorder::verified, model_, &HistoryTableModel::set_verification);
   connect(&recorder_, &HistoryRecorder::notices_arrived, this, [this] {
     notices_ += recorder_.take_notices();
     show_status();
