@@ -47,20 +47,28 @@ test "$(quorvel_run | wc -l)" -eq "$count" || { echo "quorvel-cli did not print 
 test "$(quorvel_checked_run 2>&1 >/dev/null | grep -c 'leads to the address')" -eq "$count" ||
   { echo "quorvel-cli did not find every link leading to its address" >&2; exit 1; }
 
-# The machine may be busy with other work: each figure is the fastest of its runs.
+# The machine may be busy with other work: each figure is the fastest of its
+# runs, and the runs take turns, so a busy stretch slows every command alike.
+declare -A best
+for _ in $(seq 1 "$runs"); do
+  for command in quorvel_run quorvel_checked_run quorvel_strict_run libcurl_run; do
+    t=$(timed "$command")
+    if [ -z "${best[$command]:-}" ] || [ "$t" -lt "${best[$command]}" ]; then best[$command]=$t; fi
+  done
+done
 fastest() {  # RUNS COMMAND...: the least milliseconds over the runs
-  local n=$1 best=
+  local n=$1 least=
   shift
   for _ in $(seq 1 "$n"); do
     local t; t=$(timed "$@")
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    if [ -z "$least" ] || [ "$t" -lt "$least" ]; then least=$t; fi
   done
-  echo "$best"
+  echo "$least"
 }
-ours=$(fastest "$runs" quorvel_run)
-checked=$(fastest "$runs" quorvel_checked_run)
-strict=$(fastest "$runs" quorvel_strict_run)
-plain=$(fastest "$runs" libcurl_run)
+ours=${best[quorvel_run]}
+checked=${best[quorvel_checked_run]}
+strict=${best[quorvel_strict_run]}
+plain=${best[libcurl_run]}
 shell=$(fastest "$(( (runs + 2) / 3 ))" curl_loop)
 awk -v n="$count" -v o="$ours" -v s="$shell" -v p="$plain" 'BEGIN {
   printf "%d addresses (fastest run): quorvel-cli %d ms; curl shell loop %d ms (quorvel-cli takes %.3fx its time); plain libcurl loop %d ms (%.2fx its time)\n",
