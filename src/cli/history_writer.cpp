@@ -34,7 +34,10 @@ void HistoryWriter::keep(history::NewEntry entry) {
 // one transaction: the writer keeps up with a fast batch without falling
 // behind, and a batch's end writes what is left at once.
 void HistoryWriter::write_all() {
+  // Opened while the batch still loads its catalogue, not when its first link is ready.
+  store_.open_existing();
   std::unique_lock lock(mutex_);
+  for (std::string& notice : store_.take_notices()) messages_.push_back(std::move(notice));
   for (;;) {
     waiting_.wait(lock, [this] { return closing_ || !queue_.empty(); });
     waiting_.wait_for(lock, gathering_time, [this] { return closing_ || queue_.size() >= full_gathering; });

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <optional>
 #include <span>
 
 #include "catalogue/own_service_folder.h"
@@ -65,7 +66,7 @@ recorder(HistoryWriter& history, const InterfaceEntry& service) {
 }
 
 int shorten(const Arguments& arguments, const RunSettings& settings, const LoadedCatalogue& catalogue,
-            StandardOutput& output, StandardError& errors) {
+            HistoryWriter& history, StandardOutput& output, StandardError& errors) {
   const auto service = choose_service(catalogue.interfaces, arguments.service);
   if (const auto* error = std::get_if<UsageError>(&service)) return usage_error(errors, *error);
 
@@ -76,9 +77,7 @@ int shorten(const Arguments& arguments, const RunSettings& settings, const Loade
   if (arguments.alias) batch.options.custom_name = *arguments.alias;
   batch.link_requests = settings.link_requests;
   batch.json = arguments.json;
-  quorvel::history::Store history(quorvel::core::history_file(), settings.keep_history);
-  HistoryWriter writer(history, errors);
-  batch.on_printed = recorder(writer, *batch.service);
+  batch.on_printed = recorder(history, *batch.service);
   LineReader input(STDIN_FILENO, interruption_descriptor());
   std::size_t next = 0;
   if (arguments.addresses.empty()) {
@@ -152,6 +151,13 @@ int run(std::span<const char* const> argument_list) {
   if (arguments.command == Command::history) return history_command(arguments, settings, output, errors);
   if (arguments.command == Command::expand) return expand(arguments, settings, output, errors);
 
+  // A batch's history is opened on its writer's thread while the catalogue loads.
+  std::optional<quorvel::history::Store> history;
+  std::optional<HistoryWriter> history_writer;
+  if (arguments.command == Command::shorten) {
+    history.emplace(quorvel::core::history_file(), settings.keep_history);
+    history_writer.emplace(*history, errors);
+  }
   LoadedCatalogue catalogue = load_interfaces(settings.catalogue, errors);
   if (catalogue.from_fallback && arguments.command != Command::list) errors.report(catalogue.source);
   if (interrupted()) return interrupted_exit_status;
@@ -170,7 +176,7 @@ int run(std::span<const char* const> argument_list) {
   }
   if (arguments.command == Command::check)
     return check_services(arguments, settings, catalogue, output, errors);
-  return shorten(arguments, settings, catalogue, output, errors);
+  return shorten(arguments, settings, catalogue, *history_writer, output, errors);
 }
 
 }  // namespace

@@ -135,6 +135,11 @@ std::vector<std::string> Store::take_notices() {
   return history_file_->take_notices();
 }
 
+void Store::open_existing() {
+  std::lock_guard lock(mutex_);
+  history_file_->connection(Access::read);
+}
+
 Result<std::int64_t> Store::add(const NewEntry& entry) {
   std::lock_guard lock(mutex_);
   return perform<std::int64_t>(*history_file_, Access::add, [&](sqlite3* connection) {

@@ -55,6 +55,9 @@ class Store {
   // What the user has not been told yet, one English line each.
   std::vector<std::string> take_notices();
 
+  // Opens a file that exists ahead of its first use, so that use does not wait
+  // for it; creates nothing. What the opening found goes to the notices.
+  void open_existing();
   // The new row's id. Creates the folder (0700) and the file (0600) on the first write.
   Result<std::int64_t> add(const NewEntry& entry);
   // Every entry in one transaction, in order, or none: the number added.

@@ -25,8 +25,20 @@ TEST(HistoryStore, ReadsOfAMissingFileFindNothingAndCreateNothing) {
   EXPECT_EQ(store.count().value, 0);
   EXPECT_TRUE(store.page({}).value.empty());
   EXPECT_TRUE(store.remove(1).ok());
+  store.open_existing();
   EXPECT_FALSE(std::filesystem::exists(folder.folder()));
   EXPECT_TRUE(store.take_notices().empty());
+}
+
+// Opened ahead of the first write, the file takes that write as before.
+TEST(HistoryStore, AFileOpenedAheadTakesTheNextWrite) {
+  HistoryFolder folder;
+  ASSERT_TRUE(Store(folder.file()).add(sample_entry("https://example.com/1")).ok());
+  Store store(folder.file());
+  store.open_existing();
+  ASSERT_TRUE(store.add(sample_entry("https://example.com/2")).ok());
+  EXPECT_EQ(all_long_addresses(store),
+            (std::vector<std::string>{"https://example.com/2", "https://example.com/1"}));
 }
 
 TEST(HistoryStore, FirstWriteMakesAPrivateFolderAndFile) {
