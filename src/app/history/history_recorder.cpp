@@ -18,7 +18,7 @@ RecordedLink HistoryRecorder::record(const history::NewEntry& entry) {
   auto link = std::make_shared<std::optional<std::int64_t>>();
   writer_.start([self, store = store_, entry, link] {
     if (const auto added = store->add(entry); added.ok()) *link = added.value;
-    tell_after_write(self, true);
+    tell_after_write(self, [](HistoryRecorder& recorder) { emit recorder.recorded(); });
   });
   return link;
 }
@@ -28,24 +28,24 @@ void HistoryRecorder::set_verification(const RecordedLink& link, std::string_vie
   writer_.start([self, store = store_, link, outcome = std::string(outcome)] {
     if (!*link) return;
     const auto written = store->set_verification(**link, outcome);
-    tell_after_write(self, false);
-    if (!written.ok() || !written.value) return;
-    QMetaObject::invokeMethod(
-        self,
-        [self, id = **link, outcome] {
-          if (self) emit self->verified(id, QString::fromStdString(outcome));
-        },
-        Qt::QueuedConnection);
+    if (!written.ok() || !written.value) {
+      tell_after_write(self, {});
+      return;
+    }
+    tell_after_write(self, [id = **link, outcome](HistoryRecorder& recorder) {
+      emit recorder.verified(id, QString::fromStdString(outcome));
+    });
   });
 }
 
-void HistoryRecorder::tell_after_write(QPointer<HistoryRecorder> self, bool recorded) {
+void HistoryRecorder::tell_after_write(QPointer<HistoryRecorder> self,
+                                       std::function<void(HistoryRecorder&)> then) {
   QMetaObject::invokeMethod(
       self,
-      [self, recorded] {
+      [self, then = std::move(then)] {
         if (!self) return;
         if (self->collect_notices()) emit self->notices_arrived();
-        if (recorded) emit self->recorded();
+        if (then) then(*self);
       },
       Qt::QueuedConnection);
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -46,8 +47,8 @@ class HistoryRecorder final : public QObject {
   void notices_arrived();
 
  private:
-  // From the writer thread: the notices, and `recorded` after a new row.
-  static void tell_after_write(QPointer<HistoryRecorder> self, bool recorded);
+  // From the writer thread: the notices, then what the write has to tell (a signal), on the window's thread.
+  static void tell_after_write(QPointer<HistoryRecorder> self, std::function<void(HistoryRecorder&)> then);
 
   std::shared_ptr<history::Store> store_;
   QThreadPool writer_;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/link_check.h"
+
 namespace quorvel::app {
 namespace {
 
@@ -27,8 +29,10 @@ QString cell_text(const history::Entry& entry, int column) {
 // The check's outcome as the history keeps it; nothing for a link not checked.
 QString check_line(const std::optional<std::string>& verification) {
   if (!verification) return {};
-  if (*verification == "matches") return QString::fromUtf8("已核对：短链指向原地址");
-  if (*verification == "leads_elsewhere") return QString::fromUtf8("短链指向其他地址");
+  if (*verification == core::verdict_word(core::LinkVerdict::matches))
+    return QString::fromUtf8("已核对：短链指向原地址");
+  if (*verification == core::verdict_word(core::LinkVerdict::leads_elsewhere))
+    return QString::fromUtf8("短链指向其他地址");
   return QString::fromUtf8("未能核对");
 }
 
