@@ -22,6 +22,8 @@ std::string unclear_reason(const core::LinkCheck& check) {
       return "the address is no http or https address; not checked";
     case UnclearCause::own_site:
       return "the short link is on the address's own site; not checked";
+    case UnclearCause::own_site_address:
+      return "the short link's host resolves to an address of the address's own host; not checked";
     case UnclearCause::request_failed:
       return numbered_failure_text(check.failure_code);
     case UnclearCause::no_redirect:

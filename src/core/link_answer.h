@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/host_addresses.h"
 #include "text/text.h"
 
 namespace quorvel::core {
@@ -11,6 +12,9 @@ namespace quorvel::core {
 struct LinkRequestOptions {
   text::Text proxy;          // host:port; "" for a direct connection
   int timeout_seconds = 10;  // bounds connecting and a transfer that stalls
+  // Tells where the short link's host and the long address's host lead, so a
+  // check reaches neither the latter nor another name for it; empty: the system's resolver.
+  HostResolver resolve_host{};
 };
 
 struct LinkAnswer {

@@ -58,6 +58,18 @@ LinkCheck judge_answer(const LinkAnswer& answer, std::string_view short_link,
   return check;
 }
 
+// Another name (or spelling) for the long address's host on the same port:
+// libcurl would connect to that host.
+bool reaches_same_machine(const WebAddress& link, const WebAddress& long_address,
+                          const HostResolver& resolve) {
+  if (!same_port(link, long_address)) return false;
+  const std::vector<std::string> theirs = host_addresses(long_address.host, resolve);
+  if (theirs.empty()) return false;
+  return std::ranges::any_of(host_addresses(link.host, resolve), [&theirs](const std::string& address) {
+    return std::ranges::find(theirs, address) != theirs.end();
+  });
+}
+
 }  // namespace
 
 bool is_unreadable_location(std::string_view location) {
@@ -71,7 +83,10 @@ LinkCheck check_link(std::string_view short_link, std::string_view long_address,
   if (!link) return unclear(UnclearCause::not_a_web_link);
   const std::optional<WebAddress> address = read_web_address(long_address, true);
   if (!address) return unclear(UnclearCause::long_address_unread);
-  if (link->origin == address->origin) return unclear(UnclearCause::own_site);
+  // User-info and the spelling of an IP literal do not change where a request goes.
+  if (link->host == address->host && same_port(*link, *address)) return unclear(UnclearCause::own_site);
+  if (reaches_same_machine(*link, *address, options.resolve_host))
+    return unclear(UnclearCause::own_site_address);
   return judge_answer(ask_link(short_link, options), short_link, *address);
 }
 

@@ -19,10 +19,12 @@ enum class UnclearCause {
   not_a_web_link,       // the short link is no http or https address; nothing was sent
   long_address_unread,  // the long address is no http or https address; nothing was sent
   own_site,             // the short link is on the long address's own site; nothing was sent
-  request_failed,       // `message` holds the request's numbered failure message
-  no_redirect,          // a page or another answer in place of a redirect; `status_code` holds it
-  no_target,            // a redirect without a Location, or with an empty one
-  unreadable_target,    // a Location with control bytes, or 8 KiB or longer
+  own_site_address,   // the short link's host resolves to an address of the long address's host; nothing was
+                      // sent
+  request_failed,     // `message` holds the request's numbered failure message
+  no_redirect,        // a page or another answer in place of a redirect; `status_code` holds it
+  no_target,          // a redirect without a Location, or with an empty one
+  unreadable_target,  // a Location with control bytes, or 8 KiB or longer
 };
 
 struct LinkCheck {

@@ -1,8 +1,11 @@
 #include "core/web_address.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <memory>
 
 #include "text/case.h"
@@ -98,14 +101,21 @@ std::string lower_ascii(std::string_view text) {
   return out;
 }
 
-// IPv6 literals and names the IDNA rules refuse are compared in ASCII lower
+// IP literals in their one form; names the IDNA rules refuse in ASCII lower
 // case. Either way spaces and control bytes stay escaped: the IDNA mapping
 // turns an ideographic space into a plain one.
 std::string comparable_host(std::string_view host) {
+  if (auto literal = canonical_ip_literal(host)) return std::move(*literal);
   if (!host.starts_with('[')) {
     if (const auto ascii = text::host_to_ascii(host)) return escaped_where_needed(*ascii);
   }
   return escaped_where_needed(lower_ascii(host));
+}
+
+// "example.com." names the same host as "example.com".
+std::string without_final_dot(std::string host) {
+  if (host.size() > 1 && host.back() == '.') host.pop_back();
+  return host;
 }
 
 bool holds_zero(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
@@ -115,9 +125,17 @@ std::string origin_of(CURLU* url, const std::string& host) {
   if (const auto user = part_of(url, CURLUPART_USER)) origin += normalised_component(*user);
   if (const auto password = part_of(url, CURLUPART_PASSWORD)) origin += ":" + normalised_component(*password);
   if (!origin.empty()) origin += '@';
-  origin += comparable_host(host);
+  origin += host;
   if (const auto port = part_of(url, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT)) origin += ":" + *port;
   return origin;
+}
+
+// The port given, or the scheme's default.
+int port_number(CURLU* url) {
+  const auto digits = part_of(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  int port = 0;
+  if (digits) std::from_chars(digits->data(), digits->data() + digits->size(), port);
+  return port;
 }
 
 std::string rest_of(CURLU* url) {
@@ -142,11 +160,41 @@ std::optional<WebAddress> read_web_address(std::string_view address, bool defaul
   const auto scheme = part_of(url.get(), CURLUPART_SCHEME);
   const auto host = part_of(url.get(), CURLUPART_HOST);
   if (!scheme || (*scheme != "http" && *scheme != "https") || !host || host->empty()) return std::nullopt;
-  return WebAddress{*scheme, origin_of(url.get(), *host), rest_of(url.get())};
+  const std::string comparable = comparable_host(*host);
+  return WebAddress{*scheme,
+                    origin_of(url.get(), comparable),
+                    rest_of(url.get()),
+                    without_final_dot(comparable),
+                    port_number(url.get()),
+                    !part_of(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT)};
+}
+
+std::optional<std::string> canonical_ip_literal(std::string_view host) {
+  if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+  host = host.substr(0, host.find('%'));  // an IPv6 zone, "%25eth0" in an address
+  const std::string bare(host);
+  in_addr v4{};
+  if (inet_pton(AF_INET, bare.c_str(), &v4) == 1) {
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &v4, text, sizeof text);
+  }
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, bare.c_str(), &v6) != 1) return std::nullopt;
+  if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+    std::memcpy(&v4, &v6.s6_addr[12], sizeof v4);
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &v4, text, sizeof text);
+  }
+  char text[INET6_ADDRSTRLEN] = {};
+  return "[" + std::string(inet_ntop(AF_INET6, &v6, text, sizeof text)) + "]";
 }
 
 bool same_resource(const WebAddress& a, const WebAddress& b) {
   return a.origin == b.origin && a.rest == b.rest;
+}
+
+bool same_port(const WebAddress& a, const WebAddress& b) {
+  return a.port == b.port || (a.default_port && b.default_port);
 }
 
 std::optional<std::string> resolve_location(std::string_view location, std::string_view base) {

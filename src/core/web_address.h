@@ -18,6 +18,11 @@ struct WebAddress {
   std::string scheme;  // "http" or "https"
   std::string origin;  // user-info, ASCII host (xn--) and any non-default port
   std::string rest;    // path, query and fragment
+  // Where a request goes: the host of `origin` without user-info or a final
+  // dot, and the port, given or the scheme's default.
+  std::string host;
+  int port = 0;
+  bool default_port = true;
 
   friend bool operator==(const WebAddress&, const WebAddress&) = default;
 };
@@ -28,6 +33,16 @@ std::optional<WebAddress> read_web_address(std::string_view address, bool defaul
 
 // The same resource: equal but for http in place of https or the reverse.
 bool same_resource(const WebAddress& a, const WebAddress& b);
+
+// Requests to both reach the same port: the same number, or each its scheme's
+// default, as http and https addresses of one site are.
+bool same_port(const WebAddress& a, const WebAddress& b);
+
+// An IP literal in the one form addresses compare in: IPv4 dotted, an
+// IPv4-mapped IPv6 address as its IPv4 form, other IPv6 in brackets as
+// inet_ntop writes it. Takes IPv6 with or without brackets, a zone dropped;
+// nothing for a host name.
+std::optional<std::string> canonical_ip_literal(std::string_view host);
 
 // A redirect target resolved against the address that answered it (relative
 // and protocol-relative targets allowed): the absolute address, UTF-8, in

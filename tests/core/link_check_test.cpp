@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "support/loopback_server.h"
 
@@ -113,6 +115,58 @@ TEST(LinkCheck, NothingIsSentWhenTheLinkCannotBeCheckedSafely) {
   // A "short link" on the long address's own site would contact that site.
   EXPECT_EQ(check_link(base + "/same", base + "/long").cause, UnclearCause::own_site);
   EXPECT_TRUE(service.requests().empty());
+}
+
+// The long address's own site answers like a shortener, so a check that
+// reached it would be counted.
+TEST(LinkCheck, NeverReachesTheLongAddressesSiteUnderAnotherName) {
+  LoopbackServer site(answer);
+  const std::string port = std::to_string(site.port());
+  std::vector<std::string> looked_up;
+  LinkRequestOptions options;
+  options.resolve_host = [&looked_up](std::string_view host) -> std::vector<std::string> {
+    looked_up.emplace_back(host);
+    if (host == "localhost" || host == "short.test") return {"127.0.0.1", "[::1]"};
+    if (host == "far.test") return {"192.0.2.1"};
+    return {};
+  };
+  struct Case {
+    std::string short_link;
+    std::string long_address;
+    UnclearCause cause;
+  };
+  const Case cases[] = {
+      {"http://x@127.0.0.1:" + port + "/secret", "http://127.0.0.1:" + port + "/secret",
+       UnclearCause::own_site},
+      {"http://127.0.0.1:" + port + "/same", "http://u:p@127.0.0.1:" + port + "/secret",
+       UnclearCause::own_site},
+      {"http://[::ffff:127.0.0.1]:" + port + "/same", "http://127.0.0.1:" + port + "/secret",
+       UnclearCause::own_site},
+      {"http://0x7f000001:" + port + "/same", "127.0.0.1:" + port + "/secret", UnclearCause::own_site},
+      {"http://localhost:" + port + "/same", "http://127.0.0.1:" + port + "/secret",
+       UnclearCause::own_site_address},
+      {"http://127.0.0.1:" + port + "/same", "http://LOCALHOST.:" + port + "/secret",
+       UnclearCause::own_site_address},
+      {"http://short.test:" + port + "/same", "http://[::1]:" + port + "/secret",
+       UnclearCause::own_site_address},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.short_link + " for " + c.long_address);
+    const LinkCheck check = check_link(c.short_link, c.long_address, options);
+    EXPECT_EQ(check.verdict, LinkVerdict::cannot_tell);
+    EXPECT_EQ(check.cause, c.cause);
+  }
+  EXPECT_TRUE(site.requests().empty());
+
+  // Another port, or a host that resolves elsewhere, is another site: the check goes ahead.
+  looked_up.clear();
+  EXPECT_EQ(check_link(site.base_url() + "/same", "http://localhost:1/secret", options).cause,
+            UnclearCause::none);
+  EXPECT_TRUE(looked_up.empty());
+  EXPECT_EQ(check_link(site.base_url() + "/same", "http://far.test:" + port + "/", options).cause,
+            UnclearCause::none);
+  EXPECT_EQ(looked_up, std::vector<std::string>{"far.test"});
+  EXPECT_EQ(site.requests().size(), 2u);
 }
 
 TEST(LinkCheck, AddressSentAsGbkMatchesALocationInUtf8) {

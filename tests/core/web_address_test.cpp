@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "support/gbk_literal.h"
 
 namespace quorvel::core {
@@ -78,6 +82,35 @@ TEST(WebAddress, ComparableFormIsPrintableAscii) {
   ASSERT_TRUE(address);
   EXPECT_EQ(address->origin, "long%20x%20");
   EXPECT_EQ(address->rest, "/a");
+}
+
+TEST(WebAddress, IpLiteralsHaveOneForm) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"127.0.0.1", "127.0.0.1"},      {"[::ffff:127.0.0.1]", "127.0.0.1"}, {"::FFFF:7f00:1", "127.0.0.1"},
+      {"[0:0:0:0:0:0:0:1]", "[::1]"},  {"[FE80::1%25eth0]", "[fe80::1]"},   {"localhost", std::nullopt},
+      {"127.1.example", std::nullopt},
+  };
+  for (const auto& [host, literal] : cases) EXPECT_EQ(canonical_ip_literal(host), literal) << host;
+}
+
+// Where a request goes: user-info, the spelling of an IP literal and a final dot aside.
+TEST(WebAddress, HostAndPortSayWhereARequestGoes) {
+  const std::pair<const char*, const char*> same[] = {
+      {"http://x@127.0.0.1:8/a", "http://127.0.0.1:8/b"},
+      {"http://u:p@example.com/", "https://EXAMPLE.com./"},
+      {"http://[::ffff:127.0.0.1]:8/", "http://0x7f000001:8/"},
+      {"http://example.com:443/", "https://example.com/"},
+  };
+  for (const auto& [a, b] : same) {
+    SCOPED_TRACE(std::string(a) + " | " + b);
+    const auto first = read_web_address(a);
+    const auto second = read_web_address(b);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->host, second->host);
+    EXPECT_TRUE(same_port(*first, *second));
+  }
+  EXPECT_FALSE(same_port(*read_web_address("http://a:8080/"), *read_web_address("http://a/")));
+  EXPECT_EQ(read_web_address("http://a:8080/")->port, 8080);
 }
 
 struct ResolutionCase {

@@ -21,6 +21,8 @@ QString unclear_reason(const core::LinkCheck& check) {
       return QString::fromUtf8("原地址不是完整的 http 或 https 地址，未发出核对请求");
     case UnclearCause::own_site:
       return QString::fromUtf8("短链位于原地址的网站上，未发出核对请求");
+    case UnclearCause::own_site_address:
+      return QString::fromUtf8("短链的主机解析到原地址主机的地址，未发出核对请求");
     case UnclearCause::request_failed:
       return QString::fromUtf8("核对请求失败：") + to_qstring(check.message.view());
     case UnclearCause::no_redirect:
