@@ -31,8 +31,8 @@ core::Generation generate_short_link(catalogue::WindowControls& window, std::str
   options.proxy = text::Text(proxy);
   options.custom_name = text::Text(custom_name);
   core::Generation generation = core::generate(request, long_address.view(), options);
-  // A service without its key empties the box, as a failed request does.
-  if (generation.sent || !generation.key_failure.empty())
+  // A service without its key, or an address refused, empties the box, as a failed request does.
+  if (generation.sent || generation.unsent_with_reason())
     window.write_text(control::short_link, generation.shown);
   return generation;
 }

@@ -59,6 +59,23 @@ std::string broken_off(const core::Generation& generation, const std::string& re
   return text + "; reply so far " + reply;
 }
 
+std::string address_refusal_text(const core::Generation& generation) {
+  switch (generation.address_refusal) {
+    case core::AddressRefusal::too_long:
+      return "the address is longer than " + std::to_string(core::longest_long_address) + " bytes";
+    case core::AddressRefusal::holds_zero_byte:
+      return "the address holds a zero byte (NUL)";
+    case core::AddressRefusal::not_utf8:
+      return "the address is not valid UTF-8";
+    case core::AddressRefusal::characters_lost:
+      return "the address holds " + std::to_string(generation.lost_characters) +
+             " character(s) that GBK cannot hold, and the service does not declare UTF-8";
+    case core::AddressRefusal::none:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string numbered_failure_text(int code) {
@@ -72,6 +89,8 @@ std::string english_message(const core::Generation& generation) {
 
 std::string failure_reason(const core::Generation& generation) {
   if (generation.has_short_link()) return {};
+  if (generation.address_refusal != core::AddressRefusal::none)
+    return address_refusal_text(generation) + "; nothing was sent";
   if (generation.name_refusal == core::NameRefusal::bad_name)
     return "a custom name is 1 to 64 of A-Z a-z 0-9 _ -; nothing was sent";
   if (generation.name_refusal == core::NameRefusal::not_offered)
@@ -91,6 +110,9 @@ std::string failure_reason(const core::Generation& generation) {
   if (!generation.reply_key.empty() && generation.shown.empty())
     return "the reply names '" + std::string(generation.reply_key) +
            "' but holds no short link under it: " + reply;
+  if (generation.answered_no_web_address())
+    return "the service answered something that is not a web address: " +
+           quoted_input(terminal_text(generation.shown), longest_reply_shown);
   if (generation.shown.empty()) return "the reply is empty";
   return "the reply is no short link: " + reply;
 }

@@ -7,7 +7,6 @@
 #include "cli/failure_reason.h"
 #include "cli/interruption.h"
 #include "cli/json_text.h"
-#include "cli/service_choice.h"
 #include "cli/terminal_text.h"
 
 namespace quorvel::cli {
@@ -26,20 +25,12 @@ struct Outcome {
   std::optional<core::LinkCheck> check;        // absent when the link was not checked
 };
 
-// Refuses what would go out changed: malformed UTF-8, or characters the
-// interface's charset cannot carry, which would make a link to another address.
+// What the cli refuses before the core is asked: the core refuses an address
+// that would go out changed.
 std::string unsendable(std::string_view address, const InterfaceEntry& service) {
   if (!service.own_problem.empty()) return service.own_problem + "; nothing was sent";
   if (address.empty()) return "an empty address";
-  if (!is_valid_utf8(address)) return "the address is not valid UTF-8; nothing was sent";
-  // Form and JSON filling write the address in UTF-8, which holds every character.
-  if (service.own && service.own->encoding != core::UrlEncoding::percent) return {};
-  const core::EncodedAddress encoded =
-      core::encode_address(address, core::AddressForm::utf8, service.charset.view());
-  if (encoded.lost_characters == 0) return {};
-  return "the address holds " + std::to_string(encoded.lost_characters) +
-         " character(s) that GBK cannot hold, and interface " + service_label(service) +
-         " does not declare UTF-8; nothing was sent";
+  return {};
 }
 
 Outcome shorten_one(std::string_view address, const Batch& batch) {

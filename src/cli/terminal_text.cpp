@@ -40,18 +40,11 @@ std::string quoted_input(std::string_view utf8, std::size_t longest) {
   }
   std::string shown = without_controls(utf8.substr(0, cut));
   // Malformed input is not echoed byte for byte: every non-ASCII byte shows as "?".
-  if (!is_valid_utf8(shown)) {
+  if (!text::is_utf8(shown)) {
     for (char& c : shown) c = static_cast<unsigned char>(c) >= 0x80 ? '?' : c;
   }
   if (cut == utf8.size()) return "'" + shown + "'";
   return "'" + shown + "...' (" + std::to_string(utf8.size()) + " bytes)";
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  // A round trip through UTF-16 replaces every malformed sequence, so only
-  // well-formed input comes back unchanged.
-  const text::Bytes utf16 = text::multibyte_to_utf16(bytes, text::code_page_utf8);
-  return text::utf16_to_multibyte(utf16, text::code_page_utf8).view() == bytes;
 }
 
 }  // namespace quorvel::cli

@@ -17,7 +17,4 @@ std::string printable_utf8(std::string_view utf8);
 // characters (and every non-ASCII byte of malformed input) shown as "?".
 std::string quoted_input(std::string_view utf8, std::size_t longest = 80);
 
-// Whether the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
-
 }  // namespace quorvel::cli

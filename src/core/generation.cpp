@@ -5,6 +5,7 @@
 #include "core/generation_reply.h"
 #include "core/own_request_filling.h"
 #include "core/status_code.h"
+#include "core/web_address.h"
 #include "http/http_messages.h"
 #include "http/http_request.h"
 #include "script/json_object.h"
@@ -55,11 +56,26 @@ text::Text filled_alias(std::string_view alias, std::string_view custom_name) {
   return text::replace_pairs(alias, std::nullopt, 0, false, alias_placeholder, custom_name);
 }
 
-bool Generation::has_short_link() const {
-  if (!sent || failure_code != 0 || incomplete_body || status_code < 200 || status_code > 299 ||
-      shown.empty() || !service_refusal.empty())
+namespace {
+
+// A whole 2xx reply whose result is one word and no refusal: what a short link looks like.
+bool gave_one_word(const Generation& generation) {
+  if (!generation.sent || generation.failure_code != 0 || generation.incomplete_body ||
+      generation.status_code < 200 || generation.status_code > 299 || generation.shown.empty() ||
+      !generation.service_refusal.empty())
     return false;
-  return std::ranges::none_of(shown.view(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+  return std::ranges::none_of(generation.shown.view(),
+                              [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+}  // namespace
+
+bool Generation::has_short_link() const {
+  return gave_one_word(*this) && read_web_address(shown.view()).has_value();
+}
+
+bool Generation::answered_no_web_address() const {
+  return gave_one_word(*this) && !read_web_address(shown.view());
 }
 
 EncodedAddress encode_address(std::string_view long_address, AddressForm form, std::string_view charset) {
@@ -103,6 +119,15 @@ bool is_get_or_post(std::string_view method) {
   return text::compare_text(method, "POST", true) == 0 || text::compare_text(method, "GET", true) == 0;
 }
 
+// What can be told of the address before it is copied or converted: its length first, so a
+// huge one is refused without being read.
+AddressRefusal address_refusal(std::string_view long_address, AddressForm form) {
+  if (long_address.size() > longest_long_address) return AddressRefusal::too_long;
+  if (long_address.find('\0') != std::string_view::npos) return AddressRefusal::holds_zero_byte;
+  if (form == AddressForm::utf8 && !text::is_utf8(long_address)) return AddressRefusal::not_utf8;
+  return AddressRefusal::none;
+}
+
 NameRefusal name_refusal(const RequestDescription& request, std::string_view custom_name) {
   if (custom_name.empty()) return NameRefusal::none;
   if (!is_valid_custom_name(custom_name)) return NameRefusal::bad_name;
@@ -116,6 +141,8 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   Generation generation;
   std::optional<http::HttpRequestOptions> prepared;
   std::string key;
+  generation.address_refusal = address_refusal(long_address, options.address_form);
+  if (generation.address_refusal != AddressRefusal::none) return generation;
   generation.name_refusal = name_refusal(request, options.custom_name.view());
   if (generation.name_refusal != NameRefusal::none) return generation;
   if (!request.own) {
@@ -127,6 +154,11 @@ Generation generate(const RequestDescription& request, std::string_view long_add
     generation.key_failure = std::move(filling.failure);
     if (generation.key_failure.empty()) prepared = std::move(filling.options);
     key = std::move(filling.key);
+  }
+  // A character sent as "?" would make a link to another address.
+  if (generation.lost_characters > 0) {
+    generation.address_refusal = AddressRefusal::characters_lost;
+    return generation;
   }
   if (!prepared) return generation;
   http::HttpRequestOptions& http_options = *prepared;

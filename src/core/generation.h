@@ -3,6 +3,7 @@
 // controls or arguments and hand the plain values in.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,20 @@ enum class NameRefusal {
   not_offered,  // the interface has no Alias text
 };
 
+// Why the long address was refused before anything was sent: it would have
+// gone out changed, or could not have gone out at all.
+enum class AddressRefusal {
+  none,
+  too_long,         // longer than longest_long_address bytes; looked at before anything is copied
+  holds_zero_byte,  // no text a request carries holds a NUL
+  not_utf8,         // given as UTF-8 but malformed
+  characters_lost,  // characters the request's charset cannot hold; `lost_characters` says how many
+};
+
+// The longest long address sent, in bytes: percent-encoded and put into a
+// request line, three times this still stays under libcurl's limit for an address.
+inline constexpr std::size_t longest_long_address = std::size_t{2} << 20;
+
 // What one generation did.
 struct Generation {
   bool sent = false;      // false: the method was neither GET nor POST and nothing happened
@@ -52,9 +67,10 @@ struct Generation {
   int failure_code = 0;   // the number of the request's failure message (700...), else 0
   int status_code = 0;    // from the status line; 0 when no response arrived
   text::Text reply;
-  // Characters of the address the request's charset cannot hold; each went out as "?".
+  // Characters of the address the request's charset cannot hold; the address was then refused.
   int lost_characters = 0;
-  NameRefusal name_refusal = NameRefusal::none;  // then nothing was sent
+  NameRefusal name_refusal = NameRefusal::none;           // then nothing was sent
+  AddressRefusal address_refusal = AddressRefusal::none;  // then nothing was sent
   text::Text service_refusal;  // the reply's "errormessage" member (a name taken, ...); "" when none
   // Set when the reply broke off after its headers: `reply` is the part that came.
   std::optional<http::IncompleteBody> incomplete_body;
@@ -63,8 +79,13 @@ struct Generation {
   std::string key_failure;
 
   // A short link to hand on: a whole reply with a 2xx status and a one-word
-  // result that is no refusal.
+  // result that is no refusal and an http or https address.
   bool has_short_link() const;
+  // All of that but the last: the one word is no web address (javascript:,
+  // file:, a share's name), so it is no link, though the result box shows it.
+  bool answered_no_web_address() const;
+  // Nothing was sent for a reason the user is told: no key, or an address that would go out changed.
+  bool unsent_with_reason() const { return !key_failure.empty() || address_refusal != AddressRefusal::none; }
 };
 
 Generation generate(const RequestDescription& request, std::string_view long_address,

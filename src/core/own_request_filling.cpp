@@ -91,13 +91,6 @@ OwnRequestFilling fill_own_request(const RequestDescription& request, std::strin
                                    AddressForm form, std::string_view custom_name) {
   const OwnRequestParts& own = *request.own;
   OwnRequestFilling filling;
-  if (holds(request.api_path, key_placeholder) || holds(request.data_template, key_placeholder) ||
-      holds(own.headers, key_placeholder)) {
-    auto key = fetch_key(own, filling.failure);
-    if (!key) return filling;
-    filling.key = std::move(*key);
-  }
-
   std::string data_address;
   std::string path_address;
   switch (own.encoding) {
@@ -114,6 +107,14 @@ OwnRequestFilling fill_own_request(const RequestDescription& request, std::strin
       data_address = json_string_contents(as_utf8(long_address, form));
       path_address = form_encoded(as_utf8(long_address, form));
       break;
+  }
+  // An address that would go out changed is refused before the keyring is asked.
+  if (filling.lost_characters > 0) return filling;
+  if (holds(request.api_path, key_placeholder) || holds(request.data_template, key_placeholder) ||
+      holds(own.headers, key_placeholder)) {
+    auto key = fetch_key(own, filling.failure);
+    if (!key) return filling;
+    filling.key = std::move(*key);
   }
   const std::string url_key = text::percent_encode(filling.key, text::PercentEncoded::all_but_alphanumerics);
   const bool json = own.encoding == UrlEncoding::json;

@@ -14,7 +14,7 @@ struct OwnRequestFilling {
   http::HttpRequestOptions options;  // url, method, body and headers
   std::string key;                   // what was put in for $Key$; "" when none was asked for
   std::string failure;               // why nothing can be sent; English, never holding the key
-  int lost_characters = 0;
+  int lost_characters = 0;           // above 0: nothing else was filled and no key asked for
 };
 
 // request.own must be set and the method be GET or POST. A custom name goes

@@ -37,6 +37,8 @@ ScriptedReply reply_for(const std::string& target) {
   if (target == "/nested") return testing::ok_reply(R"({"data":{"url":"http://127.0.0.1/s/deep"}})");
   if (target == "/empty") return testing::ok_reply("");
   if (target == "/raw") return testing::ok_reply("ERROR");
+  if (target == "/script") return testing::ok_reply(R"j({"shorturl":"javascript:alert(1)"})j");
+  if (target == "/hostless") return testing::ok_reply(R"({"url":"http://"})");
   if (target == "/cut") return {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"sho"};
   if (target == "/huge") return {testing::http_reply(502, "Bad Gateway", huge_body)};
   return {testing::http_reply(404, "Not Found", "<html><b>no such page</b></html>")};
@@ -116,7 +118,27 @@ TEST_F(GenerationOutcomeTest, BoxTellsWhyTheGenerationEndedAsItDid) {
        "不完整",
        {"只收到 5 字节，回复声明的长度是 40 字节", "原因：服务器提前关闭了连接", "{&quot;sho"},
        false},
-      {"reply without keys", "/raw", "ERROR", "", "", {"测试 · 用时 "}, false},
+      {"reply without keys",
+       "/raw",
+       "ERROR",
+       "服务的回复不是网址",
+       "非网址",
+       {"服务的回复不是网址", "测试 · 用时 ", "ERROR"},
+       false},
+      {"script in place of a link",
+       "/script",
+       "javascript:alert(1)",
+       "服务的回复不是网址",
+       "非网址",
+       {"服务的回复不是网址", "javascript:alert(1)"},
+       false},
+      {"web scheme without a host",
+       "/hostless",
+       "http://",
+       "服务的回复不是网址",
+       "非网址",
+       {"http://"},
+       false},
       {"huge error page",
        "/huge",
        huge_body.c_str(),

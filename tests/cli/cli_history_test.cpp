@@ -176,6 +176,32 @@ TEST_F(CliHistory, TwoBatchesAtOnceKeepEveryLinkOnce) {
   EXPECT_EQ(std::unique(addresses.begin(), addresses.end()), addresses.end());
 }
 
+// A service may answer a script, a file or a share's name where a link belongs.
+TEST_F(CliHistory, AnAnswerThatIsNoWebAddressIsAFailureNeitherPrintedNorKept) {
+  const quorvel::testing::LoopbackServer hostile([](const quorvel::testing::RecordedRequest& request) {
+    const std::string word = request.target.starts_with("/script") ? "javascript:alert(1)"
+                             : request.target.starts_with("/file") ? "file:///etc/passwd"
+                                                                   : "\\\\server\\share";
+    return quorvel::testing::ScriptedReply{
+        quorvel::testing::http_reply(200, "OK", nlohmann::json{{"shorturl", word}}.dump())};
+  });
+  const LoopbackCatalogue answers{{
+      {"Script", "GET", "$Url$", hostile.base_url() + "/script?u=", ""},
+      {"File", "GET", "$Url$", hostile.base_url() + "/file?u=", ""},
+      {"Share", "GET", "$Url$", hostile.base_url() + "/share?u=", ""},
+  }};
+  for (const char* service : {"Script", "File", "Share"}) {
+    SCOPED_TRACE(service);
+    const CliResult result = run_cli(
+        {.arguments = {"--catalogue", answers.base_address(), "shorten", "--service", service, "http://a/1"},
+         .environment = environment()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr("the service answered something that is not a web address"));
+  }
+  EXPECT_TRUE(cli({"history"}).out_lines().empty());
+}
+
 TEST_F(CliHistory, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"history", "--export", "xml"},

@@ -25,12 +25,5 @@ TEST(TerminalText, LongInputIsCutAtACharacterBoundary) {
   EXPECT_EQ(quoted_input("ab中", 3), "'ab...' (5 bytes)");
 }
 
-TEST(TerminalText, Utf8Validity) {
-  for (const char* valid : {"", "abc", "中文", "\xF0\x9F\x98\x80", "e\xCC\x81"})
-    EXPECT_TRUE(is_valid_utf8(valid)) << valid;
-  for (const char* invalid : {"\xFF", "\xE4\xB8", "\xC0\xAF", "\xED\xA0\x80", "a\x80"})
-    EXPECT_FALSE(is_valid_utf8(invalid)) << invalid;
-}
-
 }  // namespace
 }  // namespace quorvel::cli

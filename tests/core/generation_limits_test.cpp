@@ -1,7 +1,10 @@
 // A generation bounds the reply it reads: a reply up to the limit is read as
-// any other, a larger one fails with the size message and shows nothing.
+// any other, a larger one fails with the size message and shows nothing. It
+// refuses, before anything is sent, an address that would go out changed or
+// is too long to go out at all.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/generation.h"
@@ -12,6 +15,14 @@ namespace quorvel::core {
 namespace {
 
 using testing::LoopbackServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
+
+LoopbackServer counting_service() {
+  return LoopbackServer([](const RecordedRequest&) {
+    return ScriptedReply{testing::http_reply(200, "OK", R"({"url":"https://s.test/1"})")};
+  });
+}
 
 TEST(GenerationLimits, AReplyOverTheLimitFailsWith714AndShowsNothing) {
   constexpr std::size_t limit = 64;
@@ -35,6 +46,72 @@ TEST(GenerationLimits, AReplyOverTheLimitFailsWith714AndShowsNothing) {
   EXPECT_EQ(refused.message, http::http_failure_message(http::HttpFailure::body_too_large));
   EXPECT_EQ(refused.shown, "");
   EXPECT_FALSE(refused.has_short_link());
+}
+
+struct RefusalCase {
+  const char* name;
+  std::string address;
+  AddressForm form;
+  bool own_percent_with_key;  // else a catalogue row
+  AddressRefusal refusal;
+  int lost;
+};
+
+class AddressRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AddressRefusals, NothingIsSentAndTheReasonIsKept) {
+  const RefusalCase& c = GetParam();
+  LoopbackServer service = counting_service();
+  RequestDescription request{"GET", "$Url$", service.base_url() + "/s?u=", ""};
+  int keys_asked = 0;
+  if (c.own_percent_with_key)
+    request.own = OwnRequestParts{"X-Key: $Key$", UrlEncoding::percent, "", [&keys_asked] {
+                                    ++keys_asked;
+                                    return KeyLookup{std::string("k"), {}};
+                                  }};
+  GenerationOptions options;
+  options.address_form = c.form;
+
+  const Generation generation = generate(request, c.address, options);
+
+  EXPECT_FALSE(generation.sent);
+  EXPECT_EQ(generation.address_refusal, c.refusal);
+  EXPECT_EQ(generation.lost_characters, c.lost);
+  EXPECT_TRUE(generation.unsent_with_reason());
+  EXPECT_FALSE(generation.has_short_link());
+  EXPECT_TRUE(service.requests().empty());
+  EXPECT_EQ(keys_asked, 0);
+}
+
+// The snowman U+2603 (E29883) has no GBK form.
+INSTANTIATE_TEST_SUITE_P(
+    Generation, AddressRefusals,
+    ::testing::Values(RefusalCase{"TenMegabytes", std::string(10 << 20, 'a'), AddressForm::utf8, false,
+                                  AddressRefusal::too_long, 0},
+                      RefusalCase{"OneByteOverTheLimit", std::string(longest_long_address + 1, 'a'),
+                                  AddressForm::gbk, false, AddressRefusal::too_long, 0},
+                      RefusalCase{"ZeroByte", std::string("http://a/\0b", 11), AddressForm::utf8, false,
+                                  AddressRefusal::holds_zero_byte, 0},
+                      RefusalCase{"ZeroByteInGbk", std::string("a\0", 2), AddressForm::gbk, false,
+                                  AddressRefusal::holds_zero_byte, 0},
+                      RefusalCase{"MalformedUtf8", "http://a/\xFF\xFE", AddressForm::utf8, false,
+                                  AddressRefusal::not_utf8, 0},
+                      RefusalCase{"CharacterGbkCannotHold", "a?\xE2\x98\x83", AddressForm::utf8, false,
+                                  AddressRefusal::characters_lost, 1},
+                      RefusalCase{"OwnServiceRefusesBeforeAskingForItsKey", "\xE2\x98\x83\xE2\x98\x83",
+                                  AddressForm::utf8, true, AddressRefusal::characters_lost, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GenerationLimits, AnAddressAtTheLengthLimitIsSent) {
+  LoopbackServer service = counting_service();
+  const std::string address(longest_long_address, 'a');
+
+  const Generation generation = generate({"POST", "u=$Url$", service.base_url() + "/s", ""}, address);
+
+  EXPECT_EQ(generation.address_refusal, AddressRefusal::none);
+  ASSERT_EQ(service.requests().size(), 1u);
+  EXPECT_EQ(service.requests()[0].body.size(), 2 + 3 * longest_long_address);
+  EXPECT_TRUE(generation.has_short_link());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/history_record.h"
 #include "support/loopback_proxy.h"
 #include "support/loopback_server.h"
 
@@ -34,7 +35,6 @@ struct EncodingCase {
   AddressForm form;
   const char* address;
   const char* sent_target;
-  int lost;
 };
 
 class AddressEncoding : public ::testing::TestWithParam<EncodingCase> {};
@@ -49,23 +49,22 @@ TEST_P(AddressEncoding, EncodesForTheInterfaceCharset) {
 
   ASSERT_EQ(service.requests().size(), 1u);
   EXPECT_EQ(service.requests()[0].target, c.sent_target);
-  EXPECT_EQ(generation.lost_characters, c.lost);
+  EXPECT_EQ(generation.lost_characters, 0);
 }
 
 // 中 is D6D0 in GBK and E4B8AD in UTF-8; the snowman U+2603 (E29883) has no GBK form.
+// An address that loses a character is refused (generation_limits_test).
 INSTANTIATE_TEST_SUITE_P(
     Generation, AddressEncoding,
     ::testing::Values(
-        EncodingCase{"GbkAddressPlainInterface", "", AddressForm::gbk, "\xD6\xD0", "/s?u=%D6%D0", 0},
-        EncodingCase{"GbkAddressUtf8Interface", "UTF-8", AddressForm::gbk, "\xD6\xD0", "/s?u=%E4%B8%AD", 0},
-        EncodingCase{"Utf8AddressPlainInterface", "", AddressForm::utf8, "\xE4\xB8\xAD", "/s?u=%D6%D0", 0},
-        EncodingCase{"Utf8AddressUtf8Interface", "utf-8", AddressForm::utf8, "\xE4\xB8\xAD", "/s?u=%E4%B8%AD",
-                     0},
-        EncodingCase{"OtherCharsetMeansGbk", "big5", AddressForm::utf8, "\xE4\xB8\xAD", "/s?u=%D6%D0", 0},
-        EncodingCase{"CharacterGbkCannotHoldIsCounted", "", AddressForm::utf8, "a?\xE2\x98\x83",
-                     "/s?u=%61%3F%3F", 1},
+        EncodingCase{"GbkAddressPlainInterface", "", AddressForm::gbk, "\xD6\xD0", "/s?u=%D6%D0"},
+        EncodingCase{"GbkAddressUtf8Interface", "UTF-8", AddressForm::gbk, "\xD6\xD0", "/s?u=%E4%B8%AD"},
+        EncodingCase{"Utf8AddressPlainInterface", "", AddressForm::utf8, "\xE4\xB8\xAD", "/s?u=%D6%D0"},
+        EncodingCase{"Utf8AddressUtf8Interface", "utf-8", AddressForm::utf8, "\xE4\xB8\xAD",
+                     "/s?u=%E4%B8%AD"},
+        EncodingCase{"OtherCharsetMeansGbk", "big5", AddressForm::utf8, "\xE4\xB8\xAD", "/s?u=%D6%D0"},
         EncodingCase{"Utf8InterfaceKeepsThatCharacter", "UTF-8", AddressForm::utf8, "\xE2\x98\x83",
-                     "/s?u=%E2%98%83", 0}),
+                     "/s?u=%E2%98%83"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Generation, RecordsStatusMessageReplyAndKey) {
@@ -131,6 +130,27 @@ INSTANTIATE_TEST_SUITE_P(Generation, ShortLinkVerdict,
                                            LinkCase{"SentenceIsNoLink", 200, "Rate limit exceeded", false},
                                            LinkCase{"TrailingNewlineIsNoLink", 200, "https://s/1\n", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The box shows such a reply as it came; no front end takes it as a link, and the history keeps none.
+TEST(Generation, AOneWordAnswerThatIsNoWebAddressIsNoShortLink) {
+  const std::string script = R"j({"shorturl":"javascript:alert(1)"})j";
+  const std::string file = R"({"url":"file:///etc/passwd"})";
+  const std::string share = R"(\\server\share)";
+  const std::string other_scheme = R"({"url":"ftp://s.test/1"})";
+  for (const std::string& answer : {script, file, share, other_scheme}) {
+    SCOPED_TRACE(answer);
+    LoopbackServer service = answering(200, "OK", answer);
+
+    const Generation generation = generate(get_request(service), "http://a/1");
+
+    EXPECT_FALSE(generation.has_short_link());
+    EXPECT_TRUE(generation.answered_no_web_address());
+    EXPECT_FALSE(generation.shown.empty());
+    EXPECT_FALSE(history_entry("http://a/1", AddressForm::gbk, {"S", "GET", "p"}, generation, 0).has_value());
+  }
+  LoopbackServer service = answering(200, "OK", "HTTPS://S.test/1");
+  EXPECT_TRUE(generate(get_request(service), "http://a/1").has_short_link());
+}
 
 // The part that came reads as one word, but it is not the link the service sent.
 TEST(Generation, AReplyCutShortIsNoShortLink) {

@@ -198,6 +198,14 @@ TEST(GbkUtf8, AsciiTextIsItsOwnConversion) {
   for (const std::string_view other : {"\x80", "a\xff", "\xb6\xcc"}) EXPECT_FALSE(is_ascii(other)) << other;
 }
 
+// Overlong forms, surrogates and cut sequences are malformed, whatever ICU would make of them.
+TEST(GbkUtf8, Utf8Validity) {
+  for (const char* valid : {"", "abc", "中文", "\xF0\x9F\x98\x80", "e\xCC\x81"})
+    EXPECT_TRUE(is_utf8(valid)) << valid;
+  for (const char* invalid : {"\xFF", "\xE4\xB8", "\xC0\xAF", "\xED\xA0\x80", "a\x80"})
+    EXPECT_FALSE(is_utf8(invalid)) << invalid;
+}
+
 TEST(GbkUtf8, InvalidAndUnmappableInput) {
   const ConversionCase cases[] = {
       {"lone lead byte at the end", gbk_to_utf8, "a\x81", "a\xEF\xBF\xBD"},

@@ -77,12 +77,33 @@ GenerationNote broken_off_reply(const core::Generation& generation, const QStrin
   return {headline, tooltip(lines, reply_excerpt(generation.reply)), QString::fromUtf8("不完整")};
 }
 
+QString address_refusal_words(const core::Generation& generation) {
+  switch (generation.address_refusal) {
+    case core::AddressRefusal::too_long:
+      return QString::fromUtf8("地址超过 %1 字节").arg(core::longest_long_address);
+    case core::AddressRefusal::holds_zero_byte:
+      return QString::fromUtf8("地址中有空字符（NUL）");
+    case core::AddressRefusal::not_utf8:
+      return QString::fromUtf8("地址不是有效的 UTF-8");
+    case core::AddressRefusal::characters_lost:
+      return QString::fromUtf8("地址中有 %1 个字符无法用 GBK 表示，而接口未声明 UTF-8")
+          .arg(generation.lost_characters);
+    case core::AddressRefusal::none:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 GenerationNote describe_generation(const core::Generation& generation, const QString& service,
                                    std::chrono::milliseconds took) {
   const QString message = to_qstring(generation.message);
   const QString took_line = timing(service, took);
+  if (generation.address_refusal != core::AddressRefusal::none) {
+    const QString headline = QString::fromUtf8("%1，未发送请求").arg(address_refusal_words(generation));
+    return {headline, tooltip({headline}), QString::fromUtf8("未发送")};
+  }
   if (!generation.key_failure.empty()) {
     const QString headline = QString::fromUtf8("取不到接口的密钥，未发送请求");
     return {headline, tooltip({headline, QString::fromStdString(generation.key_failure)}),
@@ -108,6 +129,11 @@ GenerationNote describe_generation(const core::Generation& generation, const QSt
     const QString headline = QString::fromUtf8("服务拒绝：%1").arg(to_qstring(generation.service_refusal));
     return {headline, tooltip({headline, took_line, reply_line}, reply_excerpt(generation.reply)),
             QString::fromUtf8("拒绝")};
+  }
+  if (generation.answered_no_web_address()) {
+    const QString headline = QString::fromUtf8("服务的回复不是网址");
+    return {headline, tooltip({headline, took_line, reply_line}, reply_excerpt(generation.reply)),
+            QString::fromUtf8("非网址")};
   }
   if (generation.reply.empty()) {
     const QString headline = QString::fromUtf8("服务的回复是空的");

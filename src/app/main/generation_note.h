@@ -19,7 +19,8 @@ struct GenerationNote {
 // The most of a reply the tooltip shows, in characters.
 inline constexpr int reply_excerpt_length = 400;
 
-// For a generation that sent a request, or that could not for want of a key. service is the interface's name.
+// For a generation that sent a request, or that sent none for a reason it tells
+// (unsent_with_reason). service is the interface's name.
 GenerationNote describe_generation(const core::Generation& generation, const QString& service,
                                    std::chrono::milliseconds took);
 

@@ -92,7 +92,7 @@ void ResultBoxActions::go_to_box() {
 
 void ResultBoxActions::show_outcome(const core::Generation& generation, const QString& service,
                                     std::chrono::milliseconds took) {
-  if (!generation.sent && generation.key_failure.empty()) return;
+  if (!generation.sent && !generation.unsent_with_reason()) return;
   const GenerationNote note = describe_generation(generation, service, took);
   box_.setPlaceholderText(note.placeholder);
   box_.setToolTip(note.tooltip);
