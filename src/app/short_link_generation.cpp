@@ -22,15 +22,18 @@ core::RequestDescription row_request(catalogue::WindowControls& window, int row,
   return request;
 }
 
-core::Generation generate_short_link(catalogue::WindowControls& window, std::string_view proxy,
-                                     const OwnRequestLookup& own, std::string_view custom_name) {
-  const core::RequestDescription request =
-      row_request(window, window.selected_row(control::interface_list), own);
-  const text::Text long_address = window.read_text(control::long_address);
+GenerationInput read_generation_input(catalogue::WindowControls& window, const OwnRequestLookup& own) {
+  const int row = window.selected_row(control::interface_list);
+  return {row_request(window, row, own), window.read_text(control::long_address),
+          window.cell_text(control::interface_list, row, column::name)};
+}
+
+core::Generation generate_short_link(catalogue::WindowControls& window, const GenerationInput& input,
+                                     std::string_view proxy, std::string_view custom_name) {
   core::GenerationOptions options;
   options.proxy = text::Text(proxy);
   options.custom_name = text::Text(custom_name);
-  core::Generation generation = core::generate(request, long_address.view(), options);
+  core::Generation generation = core::generate(input.request, input.long_address.view(), options);
   // A service without its key, or an address refused, empties the box, as a failed request does.
   if (generation.sent || generation.unsent_with_reason())
     window.write_text(control::short_link, generation.shown);

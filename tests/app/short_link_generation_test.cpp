@@ -38,6 +38,11 @@ FakeWindowControls window_with(std::string method, std::string api_path, std::st
   return window;
 }
 
+// One click: the window read once, then the generation of what was read.
+core::Generation click(FakeWindowControls& window) {
+  return generate_short_link(window, read_generation_input(window));
+}
+
 struct RequestCase {
   const char* name;
   const char* method;
@@ -56,7 +61,7 @@ TEST_P(RequestBuilding, SendsTheFilledTemplate) {
   ShorteningService service;
   FakeWindowControls window = window_with(c.method, service.address(c.path), c.data_template, c.long_address);
 
-  generate_short_link(window);
+  click(window);
 
   const auto requests = service.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -92,7 +97,7 @@ TEST_P(UnknownMethod, SendsNothingAndKeepsTheResult) {
   ShorteningService service;
   FakeWindowControls window = window_with(GetParam().method, service.address("/s"), "url=$Url$", "ab");
 
-  generate_short_link(window);
+  click(window);
 
   EXPECT_TRUE(service.requests().empty());
   EXPECT_EQ(window.text(control::short_link), "before");
@@ -109,7 +114,7 @@ TEST(Generation, NoSelectedRowChangesNothing) {
   FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
   window.selected = -1;
 
-  generate_short_link(window);
+  click(window);
 
   EXPECT_TRUE(service.requests().empty());
   EXPECT_EQ(window.writes, 0);
@@ -128,7 +133,7 @@ TEST_P(ReplyReading, ShowsTheMemberOfTheFirstKeyFound) {
   ShorteningService service(c.reply);
   FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
 
-  generate_short_link(window);
+  click(window);
 
   EXPECT_EQ(window.text(control::short_link), c.shown);
 }
@@ -158,7 +163,7 @@ TEST(Generation, FailedRequestEmptiesTheBox) {
   { address = ShorteningService().address("/s"); }
   FakeWindowControls window = window_with("POST", address, "url=$Url$", "ab");
 
-  generate_short_link(window);
+  click(window);
 
   EXPECT_EQ(window.text(control::short_link), "");
 }
@@ -166,7 +171,7 @@ TEST(Generation, FailedRequestEmptiesTheBox) {
 TEST(Generation, AddressThatIsNoWebAddressEmptiesTheBox) {
   for (const char* path : {"file:///etc/hostname", "ftp://127.0.0.1/", "127.0.0.1:1/s", ""}) {
     FakeWindowControls window = window_with("GET", path, "$Url$", "ab");
-    generate_short_link(window);
+    click(window);
     EXPECT_EQ(window.text(control::short_link), "") << path;
   }
 }
@@ -179,7 +184,7 @@ TEST(Generation, HugeReplyWithoutKeyIsShownWholeUpToTheSizeLimit) {
     ShorteningService service(reply);
     FakeWindowControls window = window_with("POST", service.address("/s"), "url=$Url$", "ab");
 
-    generate_short_link(window);
+    click(window);
 
     EXPECT_EQ(window.text(control::short_link).size(), size <= http::generation_max_body_size ? size : 0u);
   }
@@ -210,9 +215,9 @@ TEST(Generation, ASecondClickWhileARequestWaitsIsOverwrittenByTheFirst) {
   http::set_thread_event_pump([&] {
     if (std::exchange(clicked, true)) return;
     window.selected = 1;
-    inner = generate_short_link(window);
+    inner = click(window);
   });
-  const core::Generation outer = generate_short_link(window);
+  const core::Generation outer = click(window);
   http::set_thread_event_pump({});
 
   EXPECT_EQ(inner.shown, "inner");

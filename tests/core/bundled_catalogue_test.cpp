@@ -39,7 +39,7 @@ std::vector<RecordedRequest> generate_against(FakeWindowControls& window, int ro
   window.rows[row][6] = api_path;
   window.selected = row;
   window.texts[std::string(control::long_address)] = std::string(long_address);
-  app::generate_short_link(window);
+  app::generate_short_link(window, app::read_generation_input(window));
   return stand_in.requests();
 }
 

@@ -1,17 +1,11 @@
 #include "app/history/generation_capture.h"
 
-#include "catalogue/interface_columns.h"
 #include "core/history_record.h"
 
 namespace quorvel::app {
 
-HistoryCapture capture_for_history(catalogue::WindowControls& window, int row) {
-  namespace control = catalogue::control;
-  namespace column = catalogue::interface_column;
-  return {window.read_text(control::long_address),
-          window.cell_text(control::interface_list, row, column::name),
-          window.cell_text(control::interface_list, row, column::method),
-          window.cell_text(control::interface_list, row, column::api_path)};
+HistoryCapture capture_for_history(const GenerationInput& input) {
+  return {input.long_address, input.service, input.request.method, input.request.api_path};
 }
 
 RecordedLink record_in_history(HistoryRecorder& history, const HistoryCapture& capture,

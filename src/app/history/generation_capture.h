@@ -1,9 +1,9 @@
-// What the history keeps of a window generation, read from the window when
-// the button is clicked, and handed to the recorder once the reply is in.
+// What the history keeps of a window generation, taken from what the click
+// read, and handed to the recorder once the reply is in.
 #pragma once
 
 #include "app/history/history_recorder.h"
-#include "catalogue/window_controls.h"
+#include "app/short_link_generation.h"
 #include "core/generation.h"
 #include "text/text.h"
 
@@ -16,7 +16,7 @@ struct HistoryCapture {
   text::Text api_path;
 };
 
-HistoryCapture capture_for_history(catalogue::WindowControls& window, int row);
+HistoryCapture capture_for_history(const GenerationInput& input);
 
 // Records the generation when it gave a short link; the link's handle, or
 // null when nothing was recorded.

@@ -3,7 +3,6 @@
 #include "app/history/generation_capture.h"
 #include "app/qt_text.h"
 #include "app/short_link_generation.h"
-#include "catalogue/interface_columns.h"
 
 namespace quorvel::app {
 void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
@@ -12,15 +11,11 @@ void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
                     std::string_view custom_name) {
   const BusyIndicator::Scope waiting(busy);
   if (result_box) result_box->forget_check();
-  namespace control = catalogue::control;
-  const int row = window.selected_row(control::interface_list);
-  const QString service =
-      to_qstring(window.cell_text(control::interface_list, row, catalogue::interface_column::name));
-
   // Read before the wait: the user may pick another row or type meanwhile.
-  const HistoryCapture capture = capture_for_history(window, row);
+  const GenerationInput input = read_generation_input(window, own);
+  const HistoryCapture capture = capture_for_history(input);
   const auto start = std::chrono::steady_clock::now();
-  const core::Generation generation = generate_short_link(window, proxy, own, custom_name);
+  const core::Generation generation = generate_short_link(window, input, proxy, custom_name);
   if (generation.name_refusal != core::NameRefusal::none) {
     const QString why = generation.name_refusal == core::NameRefusal::not_offered
                             ? QString::fromUtf8("所选接口不支持自定义短链，未发送请求。")
@@ -33,7 +28,7 @@ void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   const RecordedLink recorded = history ? record_in_history(*history, capture, generation) : RecordedLink{};
   if (!result_box) return;
-  result_box->show_outcome(generation, service, took);
+  result_box->show_outcome(generation, to_qstring(input.service), took);
   result_box->check_link(generation, capture.long_address, [history, recorded](const core::LinkCheck& check) {
     if (history && recorded) history->set_verification(recorded, core::verdict_word(check.verdict));
   });
