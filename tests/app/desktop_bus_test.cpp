@@ -34,15 +34,11 @@ using testing::LoopbackServer;
 using testing::RecordedRequest;
 using testing::ScriptedReply;
 
-std::string percent_decoded(std::string_view text) {
-  return QByteArray::fromPercentEncoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())))
-      .toStdString();
-}
-
 // POST /short with url=ADDRESS answers the link /go?to=ADDRESS, which leads back to the address.
 ScriptedReply answer(const RecordedRequest& request, int port) {
   if (request.target.starts_with("/go?to=")) {
-    const std::string to = percent_decoded(request.target.substr(7));
+    const std::string to =
+        QUrl::fromPercentEncoding(QByteArray::fromStdString(request.target.substr(7))).toStdString();
     return {testing::http_reply(302, "Found", "", "Location: " + to + "\r\n")};
   }
   const std::string address = request.body.substr(request.body.find("url=") + 4);

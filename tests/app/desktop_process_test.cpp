@@ -122,15 +122,23 @@ TEST_F(DesktopProcessTest, ASecondStartHandsOverToTheFirstAndExits) {
 }
 
 TEST_F(DesktopProcessTest, WithoutASessionBusTheProgramRunsAloneAndSaysNothing) {
-  // A bus address that leads nowhere: no autolaunch, however the machine is set up.
   const QString platform =
       qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
-  QProcess& alone = start({}, platform, [this](QProcessEnvironment& environment) {
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QString::fromStdString("unix:path=" + (folder.path() / "no-bus").string()));
-  });
-  EXPECT_FALSE(alone.waitForFinished(1500));
-  EXPECT_EQ(alone.readAllStandardError().toStdString(), "");
+  const QString nowhere = QString::fromStdString("unix:path=" + (folder.path() / "no-bus").string());
+  // A bus address that leads nowhere; and none at all, where libdbus would launch a bus on X11.
+  for (const QString& address : {nowhere, QString()}) {
+    SCOPED_TRACE(address.toStdString());
+    QProcess& alone = start({}, platform, [&](QProcessEnvironment& environment) {
+      if (address.isEmpty()) {
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+      } else {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+      }
+    });
+    EXPECT_FALSE(alone.waitForFinished(1500));
+    EXPECT_EQ(alone.readAllStandardError().toStdString(), "");
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(bus_name).value());
+  }
 }
 
 // The clipboard as another X11 program sees it; "" when it cannot be read.

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "app/bus/bus_service.h"
+#include "app/bus/session_bus.h"
 #include "app/window_resources.h"
 
 namespace quorvel::app {
@@ -29,7 +30,7 @@ QVariantMap platform_data() {
 }  // namespace
 
 bool hand_over_to_running(bool shorten_clipboard) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection bus = session_bus();
   if (!bus.isConnected()) return false;
   const QString name = QString::fromLatin1(desktop_id);
   if (!bus.interface()->isServiceRegistered(name).value()) return false;
@@ -45,7 +46,7 @@ bool hand_over_to_running(bool shorten_clipboard) {
 }
 
 bool publish_on_bus(BusService& service) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection bus = session_bus();
   if (!bus.isConnected()) return false;
   if (!bus.registerObject(QString::fromLatin1(bus_path), &service)) return false;
   const auto claimed = bus.interface()->registerService(QString::fromLatin1(desktop_id),

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "app/bus/session_bus.h"
 #include "app/window_resources.h"
 
 namespace quorvel::app {
@@ -17,7 +18,7 @@ QDBusPendingCall notify_desktop(const QString& summary, const QString& body) {
   // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the server's choice).
   call << QStringLiteral("Quorvel") << 0u << desktop_entry << summary << body.toHtmlEscaped() << QStringList()
        << QVariantMap{{QStringLiteral("desktop-entry"), desktop_entry}} << -1;
-  return QDBusConnection::sessionBus().asyncCall(call);
+  return session_bus().asyncCall(call);
 }
 
 }  // namespace quorvel::app

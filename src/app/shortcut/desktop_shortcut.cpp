@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/bus/bus_service.h"
+#include "app/bus/session_bus.h"
 #include "app/shortcut/portal_shortcut.h"
 #include "app/shortcut/x11_key_grab.h"
 
@@ -18,7 +19,7 @@ void DesktopShortcut::set_keys(const QString& portable_keys) {
   if (grab_) grab_->release();
   set_problem({});
   if (keys_.isEmpty()) return;
-  if (!QDBusConnection::sessionBus().isConnected()) return use_key_grab();
+  if (!session_bus().isConnected()) return use_key_grab();
   portal_ = new PortalShortcut(this);
   connect(portal_, &PortalShortcut::activated, this, &DesktopShortcut::activated);
   connect(portal_, &PortalShortcut::unavailable, this, &DesktopShortcut::use_key_grab);

@@ -9,6 +9,8 @@
 #include <QKeySequence>
 #include <QRandomGenerator>
 
+#include "app/bus/session_bus.h"
+
 namespace quorvel::app {
 namespace {
 
@@ -67,14 +69,14 @@ PortalShortcut::PortalShortcut(QObject* parent) : QObject(parent) {
 }
 
 QString PortalShortcut::request_path(const QString& token) const {
-  QString sender = QDBusConnection::sessionBus().baseService().mid(1);
+  QString sender = session_bus().baseService().mid(1);
   sender.replace(QLatin1Char('.'), QLatin1Char('_'));
   return portal_path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
 void PortalShortcut::call_with_response(const QString& method, const QList<QVariant>& arguments,
                                         const QString& token, const char* response_slot) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection bus = session_bus();
   bus.connect(portal_service, request_path(token), QStringLiteral("org.freedesktop.portal.Request"),
               QStringLiteral("Response"), this, response_slot);
   QDBusMessage call =
@@ -101,9 +103,8 @@ void PortalShortcut::bind(const QString& id, const QString& description, const Q
   id_ = id;
   description_ = description;
   trigger_ = preferred_trigger;
-  QDBusConnection::sessionBus().connect(
-      portal_service, portal_path, shortcuts_interface, QStringLiteral("Activated"), this,
-      SLOT(on_activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+  session_bus().connect(portal_service, portal_path, shortcuts_interface, QStringLiteral("Activated"), this,
+                        SLOT(on_activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
   const QString token = new_token();
   call_with_response(QStringLiteral("CreateSession"),
                      {QVariantMap{{QStringLiteral("handle_token"), token},
