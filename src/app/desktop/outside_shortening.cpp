@@ -106,10 +106,12 @@ void OutsideShortening::shorten_when_listed(const QString& address, const QStrin
   if (!row) return then({{}, {}, {}, error});
 
   catalogue::WindowControls& controls = window_->controls();
-  const core::RequestDescription request =
-      row_request(controls, *row, [this](int r) { return window_->own_request_parts(r); });
-  HistoryCapture capture = capture_for_history(controls, *row);
-  capture.long_address = text::Text(address.toStdString());
+  const GenerationInput input{
+      row_request(controls, *row, [this](int r) { return window_->own_request_parts(r); }),
+      text::Text(address.toStdString()),
+      controls.cell_text(catalogue::control::interface_list, *row, catalogue::interface_column::name)};
+  const core::RequestDescription& request = input.request;
+  HistoryCapture capture = capture_for_history(input);
   capture.form = core::AddressForm::utf8;
   core::GenerationOptions options;
   options.proxy = text::Text(window_->proxy());
