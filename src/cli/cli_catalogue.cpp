@@ -1,11 +1,15 @@
 #include "cli/cli_catalogue.h"
 
 #include "cli/failure_reason.h"
+#include "cli/interruption.h"
+#include "cli/own_service_rows.h"
 #include "cli/terminal_text.h"
 #include "core/generation.h"
 
 namespace quorvel::cli {
 namespace {
+
+constexpr int no_catalogue_status = 3;
 
 using catalogue::CatalogueSource;
 using catalogue::FailureKind;
@@ -85,6 +89,21 @@ LoadedCatalogue load_interfaces(const catalogue::CatalogueSources& sources, Stan
     loaded.failure = "no catalogue could be loaded: " + loaded.source;
     loaded.source.clear();
   }
+  return loaded;
+}
+
+std::variant<LoadedCatalogue, int> load_services(const catalogue::CatalogueSources& sources,
+                                                 bool tell_fallback, StandardError& errors) {
+  LoadedCatalogue loaded = load_interfaces(sources, errors);
+  if (loaded.from_fallback && tell_fallback) errors.report(loaded.source);
+  if (interrupted()) return interrupted_exit_status;
+  if (!loaded.failure.empty()) {
+    errors.report(loaded.failure);
+    return no_catalogue_status;
+  }
+  const std::size_t catalogue_rows = loaded.interfaces.size();
+  append_own_services(loaded.interfaces, user_own_services_folder());
+  loaded.own_rows = loaded.interfaces.size() - catalogue_rows;
   return loaded;
 }
 

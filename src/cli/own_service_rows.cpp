@@ -1,6 +1,7 @@
 #include "cli/own_service_rows.h"
 
 #include "catalogue/own_service_folder.h"
+#include "core/data_paths.h"
 #include "keyring/service_keys.h"
 #include "text/code_page.h"
 #include "text/numbers.h"
@@ -43,6 +44,10 @@ InterfaceEntry own_entry(const catalogue::OwnService& service) {
 }
 
 }  // namespace
+
+std::filesystem::path user_own_services_folder() {
+  return catalogue::own_services_folder(core::user_config_folder());
+}
 
 void append_own_services(std::vector<InterfaceEntry>& interfaces, const std::filesystem::path& folder) {
   if (folder.empty()) return;

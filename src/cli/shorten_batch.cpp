@@ -6,7 +6,7 @@
 #include "cli/check_outcome.h"
 #include "cli/failure_reason.h"
 #include "cli/interruption.h"
-#include "cli/json_text.h"
+#include "cli/json_output.h"
 #include "cli/service_choice.h"
 #include "cli/terminal_text.h"
 

@@ -367,6 +367,14 @@ TEST(CliCatalogue, HelpAndVersionNeedNoCatalogue) {
   EXPECT_THAT(version.out, HasSubstr("quorvel-cli "));
 }
 
+TEST(CliCatalogue, ACommandsHelpShowsItsOwnOptionsOnly) {
+  const CliResult help = run_cli({{"shorten", "--help"}});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_THAT(help.out, HasSubstr("  --alias NAME "));
+  EXPECT_THAT(help.out, ::testing::Not(HasSubstr("  --hops ")));
+  EXPECT_THAT(help.out, ::testing::Not(HasSubstr("  --method ")));
+}
+
 TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
   CliRun run{{"--catalogue", catalogue.base_address(), "shorten", "http://a/1"}};
   run.error_on_terminal = true;

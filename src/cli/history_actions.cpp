@@ -1,4 +1,4 @@
-#include "cli/history_command.h"
+#include "cli/history_actions.h"
 
 #include "cli/history_output.h"
 
@@ -11,20 +11,20 @@ int failed(history::Store& store, StandardError& errors, const std::string& erro
   return 1;
 }
 
-int list(const Arguments& arguments, history::Store& store, StandardOutput& output, StandardError& errors) {
-  const std::string text = arguments.addresses.empty() ? std::string() : arguments.addresses.front();
-  const auto page = store.page({text, std::nullopt, arguments.limit});
+int list(const HistoryRequest& request, history::Store& store, StandardOutput& output,
+         StandardError& errors) {
+  const auto page = store.page({request.search_text, std::nullopt, request.limit});
   if (!page.ok()) return failed(store, errors, page.error);
   report_history_notices(store, errors);
   for (const history::Entry& entry : page.value) {
-    if (!output.write_line(arguments.json ? history_json(entry) : history_line(entry))) return 1;
+    if (!output.write_line(request.json ? history_json(entry) : history_line(entry))) return 1;
   }
   return 0;
 }
 
-int export_all(const Arguments& arguments, history::Store& store, StandardOutput& output,
+int export_all(const HistoryRequest& request, history::Store& store, StandardOutput& output,
                StandardError& errors) {
-  const bool csv = arguments.export_format == "csv";
+  const bool csv = request.export_format == "csv";
   bool written = output.write_line(csv ? history_csv_header() : "[");
   bool first = true;
   const auto visited = store.for_each([&](const history::Entry& entry) {
@@ -51,9 +51,9 @@ int delete_one(std::int64_t id, history::Store& store, StandardError& errors) {
   return 1;
 }
 
-int clear_all(const Arguments& arguments, history::Store& store, StandardError& errors,
+int clear_all(const HistoryRequest& request, history::Store& store, StandardError& errors,
               const ClearConfirmation& confirm) {
-  if (!arguments.yes) {
+  if (!request.yes) {
     const auto links = store.count();
     if (!links.ok()) return failed(store, errors, links.error);
     if (!confirm(links.value)) {
@@ -70,12 +70,12 @@ int clear_all(const Arguments& arguments, history::Store& store, StandardError& 
 
 }  // namespace
 
-int run_history(const Arguments& arguments, history::Store& store, StandardOutput& output,
+int run_history(const HistoryRequest& request, history::Store& store, StandardOutput& output,
                 StandardError& errors, const ClearConfirmation& confirm) {
-  if (arguments.export_format) return export_all(arguments, store, output, errors);
-  if (arguments.delete_id) return delete_one(*arguments.delete_id, store, errors);
-  if (arguments.clear) return clear_all(arguments, store, errors, confirm);
-  return list(arguments, store, output, errors);
+  if (request.export_format) return export_all(request, store, output, errors);
+  if (request.delete_id) return delete_one(*request.delete_id, store, errors);
+  if (request.clear) return clear_all(request, store, errors, confirm);
+  return list(request, store, output, errors);
 }
 
 void report_history_notices(history::Store& store, StandardError& errors) {

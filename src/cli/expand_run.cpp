@@ -1,8 +1,8 @@
-#include "cli/expand_command.h"
+#include "cli/expand_run.h"
 
 #include "cli/failure_reason.h"
 #include "cli/interruption.h"
-#include "cli/json_text.h"
+#include "cli/json_output.h"
 #include "cli/terminal_text.h"
 #include "core/link_hops.h"
 #include "core/web_address.h"

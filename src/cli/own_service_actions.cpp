@@ -1,4 +1,4 @@
-#include "cli/own_service_commands.h"
+#include "cli/own_service_actions.h"
 
 #include "catalogue/own_service_folder.h"
 #include "cli/key_input.h"
