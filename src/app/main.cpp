@@ -13,6 +13,7 @@
 #include "core/catalogue_choice.h"
 #include "core/data_paths.h"
 #include "core/settings.h"
+#include "core/standard_descriptors.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void print_error(const std::string& line) { std::fprintf(stderr, "quorvel: %s\n"
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!quorvel::core::open_closed_standard_descriptors()) return 1;
   // The command line is read before Qt sees it; Qt gets only the program name.
   const auto arguments =
       quorvel::app::parse_window_arguments(std::span<char* const>(argv, argc).subspan(argc > 0));

@@ -6,6 +6,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/interruption.h"
 #include "cli/standard_streams.h"
+#include "core/standard_descriptors.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int run(std::span<const char* const> argument_list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!quorvel::core::open_closed_standard_descriptors()) return 1;
   watch_for_interruption();
   // A closed pipe shows as a failed write, which ends the run quietly.
   signal(SIGPIPE, SIG_IGN);

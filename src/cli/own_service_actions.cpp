@@ -104,20 +104,22 @@ int add_service(const ServiceArguments& arguments, const std::filesystem::path& 
   return 0;
 }
 
-const OwnServiceEntry* named_service(const std::vector<OwnServiceEntry>& entries, const std::string& name,
-                                     StandardError& errors) {
-  const OwnServiceEntry* entry = catalogue::find_own_service(entries, name);
+// The entry found, else nothing and the name reported missing.
+const OwnServiceEntry* found_or_reported(const OwnServiceEntry* entry, const std::string& name,
+                                         StandardError& errors) {
   if (!entry) errors.report("there is no own service named " + quoted_input(name));
   return entry;
 }
 
+// A damaged document of the name goes too, else it would block adding the service again.
 int remove_service(const std::string& name, const std::filesystem::path& folder, StandardError& errors) {
   const auto entries = catalogue::read_own_services(folder);
-  const OwnServiceEntry* entry = named_service(entries, name, errors);
+  const OwnServiceEntry* entry = found_or_reported(catalogue::find_own_document(entries, name), name, errors);
   if (!entry) return 1;
   const catalogue::FolderChange removed = catalogue::remove_own_service_file(folder, entry->file_name);
   if (!removed.done) return failed(errors, removed.error);
-  const keyring::KeyChange forgotten = keyring::remove_service_key(entry->service->name);
+  const keyring::KeyChange forgotten =
+      keyring::remove_service_key(entry->service ? entry->service->name : name);
   if (!forgotten.done) errors.report("the service was removed, but its key may remain: " + forgotten.error);
   return 0;
 }
@@ -125,7 +127,7 @@ int remove_service(const std::string& name, const std::filesystem::path& folder,
 int set_key(const std::string& name, const std::filesystem::path& folder, int key_input,
             StandardError& errors) {
   const auto entries = catalogue::read_own_services(folder);
-  const OwnServiceEntry* entry = named_service(entries, name, errors);
+  const OwnServiceEntry* entry = found_or_reported(catalogue::find_own_service(entries, name), name, errors);
   if (!entry) return 1;
   KeyInput input = read_key_from_input(key_input);
   if (!input.key) return failed(errors, input.error);

@@ -93,6 +93,8 @@ TEST(Arguments, AliasBelongsToItsCommand) {
   EXPECT_EQ(command_name(parsed({"service", "add", "Mine", "--method", "GET", "--api-path",
                                  "https://s.example/", "--data", "$Url$", "--alias=&n=$Alias$"})),
             "service");
+  EXPECT_EQ(refusal({"shorten", "--alias", "", "https://example.com/"}),
+            "--alias needs a name of 1 to 64 of A-Z a-z 0-9 _ -");
   for (const std::vector<const char*>& wrong :
        {std::vector<const char*>{"shorten", "--alias", "a", "https://a.example/", "https://b.example/"},
         std::vector<const char*>{"list", "--alias", "a"},

@@ -68,6 +68,8 @@ class ShortenCommand final : public Command {
     if (option == "--service") {
       service_ = value;
     } else {
+      // An empty name would quietly ask for a random link.
+      if (value.empty()) return UsageError{"--alias needs a name of 1 to 64 of A-Z a-z 0-9 _ -"};
       alias_ = value;
     }
     return std::nullopt;
