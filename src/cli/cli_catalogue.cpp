@@ -26,7 +26,7 @@ std::string why_chosen_failed(const catalogue::LocationFailure& failure) {
     case FailureKind::unreadable:
       return "its index cannot be read: " + terminal_text(failure.detail);
     case FailureKind::no_interface:
-      return "its index names no interface";
+      return "its index names no service";
     case FailureKind::none:
       break;
   }
@@ -39,7 +39,7 @@ std::string fallback_word(FallbackState state, std::string_view what) {
 }
 
 std::string count_text(const catalogue::LoadReport& report) {
-  return std::to_string(report.interface_count) + " interface" + (report.interface_count == 1 ? "" : "s");
+  return std::to_string(report.interface_count) + " service" + (report.interface_count == 1 ? "" : "s");
 }
 
 void describe(const catalogue::LoadReport& report, const std::string& place, const RowCollector& rows,
@@ -76,7 +76,7 @@ void describe(const catalogue::LoadReport& report, const std::string& place, con
 LoadedCatalogue load_interfaces(const catalogue::CatalogueSources& sources, StandardError& errors) {
   int documents = 0;
   RowCollector rows(
-      [&] { errors.progress("loading the catalogue: interface " + std::to_string(++documents)); });
+      [&] { errors.progress("loading the catalogue: service " + std::to_string(++documents)); });
   errors.progress("loading the catalogue index");
   const catalogue::LoadReport report = catalogue::load_catalogue_from_sources(rows, sources);
   errors.clear_progress();
