@@ -32,5 +32,7 @@ int main(int argc, char** argv) {
   watch_for_interruption();
   // A closed pipe shows as a failed write, which ends the run quietly.
   signal(SIGPIPE, SIG_IGN);
-  return run(std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0));
+  const int status = run(std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0));
+  // Only now: every link printed has been kept before run returns.
+  return interrupted() ? interruption_exit_status() : status;
 }

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "cli/batch_history.h"
 #include "cli/cli_catalogue.h"
 #include "cli/cli_settings.h"
 #include "cli/command.h"
-#include "cli/history_writer.h"
 #include "cli/interruption.h"
 #include "cli/line_reader.h"
 #include "cli/service_choice.h"
@@ -30,7 +30,7 @@ constexpr OptionHelp shorten_options[] = {
 
 // Each link printed goes into the history, with its check's outcome.
 std::function<void(std::string_view, const core::Generation&, const std::optional<core::LinkCheck>&)>
-recorder(HistoryWriter& history, const InterfaceEntry& service) {
+recorder(BatchHistory& history, const InterfaceEntry& service) {
   return [&history, &service](std::string_view address, const core::Generation& generation,
                               const std::optional<core::LinkCheck>& check) {
     auto entry = core::history_entry(address, core::AddressForm::utf8,
@@ -89,7 +89,7 @@ class ShortenCommand final : public Command {
     if (!settings) return usage_status;
     // The history is opened on its writer's thread while the catalogue loads.
     history::Store history(core::history_file(), settings->keep_history);
-    HistoryWriter history_writer(history, errors);
+    BatchHistory history_writer(history, errors);
     auto loaded = load_services(settings->catalogue, true, errors);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
     const LoadedCatalogue& services = std::get<LoadedCatalogue>(loaded);
