@@ -63,7 +63,7 @@ int serve(int channel, quorvel::cli::StandardError& errors) {
 int main(int argc, char** argv) {
   // A browser that goes away shows as a failed write, which ends the host.
   signal(SIGPIPE, SIG_IGN);
-  quorvel::cli::StandardError errors;
+  quorvel::cli::StandardError errors(STDERR_FILENO, "quorvel-native-host");
   // Frames leave through a descriptor of their own; whatever else writes to
   // standard output, a library included, lands on standard error instead of
   // corrupting the channel.

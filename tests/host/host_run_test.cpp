@@ -212,6 +212,7 @@ TEST_F(HostRun, StandardOutputCarriesOnlyFrames) {
   host.close_input();
   EXPECT_EQ(host.wait(), 0);
   EXPECT_EQ(host.unread_output(), "");
+  EXPECT_THAT(host.error_text(), HasSubstr("quorvel-native-host: "));
   EXPECT_THAT(host.error_text(), HasSubstr("no such key"));
 }
 
