@@ -28,7 +28,8 @@ ReadSome reader_of(std::string_view& rest) {
 }
 
 void check_message(const std::string& message) {
-  std::string_view again = framed(message);
+  const std::string frame = framed(message);
+  std::string_view again = frame;
   const FrameRead reread = read_frame(reader_of(again));
   if (reread.end != FrameEnd::none || reread.message != message) std::abort();
 
