@@ -35,6 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # the real prefix, so the manifest names the host where the package puts it,
 # and dpkg keeps a changed copy of it as a configuration file.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
 file(WRITE ${PROJECT_BINARY_DIR}/conffiles "/etc/chromium/native-messaging-hosts/io.github.quorvel.quorvel.json\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/conffiles)
 
