@@ -33,13 +33,20 @@ Json hop_record(const core::LinkHop& hop) {
   return record;
 }
 
+// What the history has to tell goes to standard error.
+history::WriterEvents told_on(cli::StandardError& errors) {
+  history::WriterEvents events;
+  events.told = [&errors](const std::string& message) { errors.report(message); };
+  return events;
+}
+
 }  // namespace
 
 HostSession::HostSession(cli::RunSettings settings, cli::StandardError& errors)
     : settings_(std::move(settings)),
       errors_(errors),
       history_(core::history_file(), settings_.keep_history),
-      history_writer_(history_, errors) {}
+      history_writer_(history_, told_on(errors)) {}
 
 std::string HostSession::answer(std::string_view message) {
   const ParsedRequest parsed = parse_request(message);
@@ -100,21 +107,20 @@ Json HostSession::shorten(const ParsedRequest& parsed, const Request& request) {
       service_record(service, static_cast<std::size_t>(&service - loaded->interfaces.data()) + 1);
   if (!failure.empty()) return reply;
 
+  // Kept before its check, which may take long; the check's outcome follows on its ticket.
+  history::Ticket ticket;
+  if (auto entry = core::history_entry(request.address, core::AddressForm::utf8,
+                                       {service.name(), service.method(), service.api_path()}, generation,
+                                       core::history_time_now()))
+    ticket = history_writer_.keep(std::move(*entry));
   const std::string short_link = text::gbk_to_utf8(generation.shown).str();
   reply["short_link"] = short_link;
   std::optional<core::LinkCheck> check;
   if (settings_.verify) check = core::check_link(generation.shown, request.address, settings_.link_requests);
   reply["check"] = check ? cli::check_json(*check) : Json(nullptr);
+  if (check) history_writer_.set_verification(ticket, std::string(core::verdict_word(check->verdict)));
   const std::optional<std::string> qr = qr_svg(short_link);
   reply["qr_svg"] = qr ? Json(*qr) : Json(nullptr);
-
-  auto entry = core::history_entry(request.address, core::AddressForm::utf8,
-                                   {service.name(), service.method(), service.api_path()}, generation,
-                                   core::history_time_now());
-  if (entry) {
-    if (check) entry->verification = std::string(core::verdict_word(check->verdict));
-    history_writer_.keep(std::move(*entry));
-  }
   return reply;
 }
 

@@ -9,8 +9,9 @@
 
 #include "cli/cli_catalogue.h"
 #include "cli/cli_settings.h"
-#include "cli/history_writer.h"
 #include "cli/standard_streams.h"
+#include "history/history_store.h"
+#include "history/history_writer.h"
 #include "host/host_request.h"
 
 namespace quorvel::host {
@@ -33,7 +34,7 @@ class HostSession {
   cli::StandardError& errors_;
   std::optional<cli::LoadedCatalogue> catalogue_;
   history::Store history_;
-  cli::HistoryWriter history_writer_;  // after the store it writes
+  history::Writer history_writer_;  // after the store it writes
 };
 
 }  // namespace quorvel::host
