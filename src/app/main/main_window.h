@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/short_link_opening.h"
 #include "catalogue/catalogue_loader.h"
 #include "core/link_answer.h"
+#include "core/own_request.h"
 #include "history/history_store.h"
 
 namespace quorvel::app {
@@ -52,6 +54,11 @@ class MainWindow final : public QMainWindow {
   // Check each new short link against its long address, off the UI thread,
   // through the window's proxy (off by default).
   void set_link_check(bool on);
+
+  // What a shortening asked for outside the window goes through, as a click would.
+  const std::string& proxy() const { return proxy_; }
+  std::optional<core::OwnRequestParts> own_request_parts(int row) const;
+  QPointer<HistoryRecorder> history_recorder() const { return history_; }
 
  signals:
   void closed();
