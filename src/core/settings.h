@@ -14,8 +14,10 @@ struct Settings {
   std::optional<std::string> catalogue;  // LOCATION as written; checked by the front end
   std::optional<std::string> proxy;      // URL as written
   bool copy_on_success = false;
-  bool history = true;  // false: no history is kept and its file is never opened
-  bool verify = true;   // check each new short link against its long address
+  bool history = true;          // false: no history is kept and its file is never opened
+  bool verify = true;           // check each new short link against its long address
+  int parallel = 4;             // requests a batch keeps open at once, 1 to 16
+  bool strip_tracking = false;  // remove utm_* and the like from an address before it is sent
 };
 
 struct SettingsRead {
