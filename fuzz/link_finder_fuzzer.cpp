@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     marked.emplace_back("\x01");
   }
   if (quorvel::core::replace_links(text, spans, themselves) != text) std::abort();
-  if (quorvel::core::replace_links(text, spans, std::vector<std::optional<std::string>>(spans.size())) != text)
+  if (quorvel::core::replace_links(text, spans, std::vector<std::optional<std::string>>(spans.size())) !=
+      text)
     std::abort();
   // Each link becomes one byte: what is left is exactly the text outside the links.
   std::string outside;

@@ -54,5 +54,6 @@ int main(int argc, char** argv) {
   window->set_history(std::make_shared<quorvel::history::Store>(
       quorvel::core::history_file(), settings.settings.history && !arguments.no_history));
   window->set_link_check(settings.settings.verify && !arguments.no_verify);
+  window->set_batch_settings(settings.settings.parallel, settings.settings.strip_tracking);
   quorvel::app::run_until_closed(*window);
 }
