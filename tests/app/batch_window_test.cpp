@@ -37,10 +37,12 @@ class NumberingService {
   NumberingService()
       : server_([this](const testing::RecordedRequest& request) {
           const int number = ++requests_;
+          const std::string address =
+              QByteArray::fromPercentEncoding(QByteArray::fromStdString(request.target)).toStdString();
           testing::ScriptedReply reply;
-          if (request.target.find("slow") != std::string::npos) std::this_thread::sleep_for(300ms);
+          if (address.find("slow") != std::string::npos) std::this_thread::sleep_for(300ms);
           reply.bytes =
-              request.target.find("fail") != std::string::npos
+              address.find("fail") != std::string::npos
                   ? testing::http_reply(500, "Internal Server Error", "{}")
                   : testing::http_reply(
                         200, "OK", R"({"shorturl":"https://s.example/)" + std::to_string(number) + "\"}");
@@ -101,7 +103,7 @@ TEST_F(BatchWindowTest, LinksInChineseSentencesAreReplacedAndEveryOtherByteKept)
   EXPECT_EQ(QApplication::focusWidget(), text_box());
 
   const QString text = QString::fromUtf8(
-      "今天的链接：https://a.example/一，还有（https://b.example/fail）。\r\n"
+      "今天的链接：https://a.example/一，还有（https://b.example/fail）。\n"
       "最后 https://a.example/一 与 https://c.example/x?y=1！");
   text_box()->setPlainText(text);
   QTest::keyClick(text_box(), Qt::Key_Return, Qt::ControlModifier);
@@ -118,7 +120,7 @@ TEST_F(BatchWindowTest, LinksInChineseSentencesAreReplacedAndEveryOtherByteKept)
   EXPECT_EQ(service.requests(), 3);
 
   const QString expected =
-      QString::fromUtf8("今天的链接：%1，还有（https://b.example/fail）。\r\n最后 %1 与 %2！")
+      QString::fromUtf8("今天的链接：%1，还有（https://b.example/fail）。\n最后 %1 与 %2！")
           .arg(table.result(0).short_link, table.result(3).short_link);
   EXPECT_EQ(window->replaced_text(), expected);
   EXPECT_EQ(window->short_links(), table.result(0).short_link + "\n" + table.result(0).short_link + "\n" +
@@ -176,6 +178,13 @@ TEST_F(BatchWindowTest, FilesInUtf8OrGbkOpenAsTheirText) {
   ASSERT_TRUE(window->open_file(folder.path() / "utf8.md"));
   EXPECT_EQ(text_box()->toPlainText(), QString::fromUtf8("中文 https://b.example/"));
   EXPECT_FALSE(window->open_file(folder.path() / "missing.txt"));
+
+  // A file's own line ends come back in the replaced text.
+  testing::write_file(folder.path() / "crlf.txt", "一\r\nhttps://c.example/\r\n二\r\n");
+  ASSERT_TRUE(window->open_file(folder.path() / "crlf.txt"));
+  ASSERT_TRUE(window->start());
+  ASSERT_TRUE(run_to_end());
+  EXPECT_EQ(window->replaced_text(), QString::fromUtf8("一\r\nhttps://s.example/1\r\n二\r\n"));
 }
 
 TEST(BatchServices, EveryRowOfTheInterfaceListInItsOrder) {

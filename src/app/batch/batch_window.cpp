@@ -157,7 +157,9 @@ bool BatchWindow::open_file(const std::filesystem::path& file) {
     show_status(QString::fromUtf8("无法读取该文件。"));
     return false;
   }
-  text_box_->setPlainText(QString::fromUtf8(text::utf8_or_gbk_to_utf8(bytes).str()));
+  opened_text_ = text::utf8_or_gbk_to_utf8(bytes).str();
+  text_box_->setPlainText(QString::fromStdString(opened_text_));
+  opened_shown_ = text_box_->toPlainText();
   show_status({});
   return true;
 }
@@ -176,7 +178,9 @@ bool BatchWindow::start() {
     show_status(QString::fromUtf8("请先选择一个短链服务。"));
     return false;
   }
-  text_ = text_box_->toPlainText().toStdString();
+  // The box shows line ends as line feeds; a file left as it was opened keeps its own.
+  const QString in_box = text_box_->toPlainText();
+  text_ = in_box == opened_shown_ && !opened_text_.empty() ? opened_text_ : in_box.toStdString();
   spans_ = core::find_links(text_);
   if (spans_.empty()) {
     show_status(QString::fromUtf8("文本中没有找到 http 或 https 链接。"));

@@ -72,7 +72,9 @@ class BatchWindow final : public QDialog {
   std::vector<BatchService> services_;
   core::BatchOptions options_;
   QPointer<HistoryRecorder> history_;
-  std::string text_;  // UTF-8, as it stood at 开始
+  std::string text_;         // UTF-8, as it stood at 开始
+  std::string opened_text_;  // UTF-8, the last file opened, its line ends as they were
+  QString opened_shown_;     // that file as the text box shows it
   std::vector<core::LinkSpan> spans_;
   std::shared_ptr<BatchRun> run_;
   std::size_t arrived_ = 0;
