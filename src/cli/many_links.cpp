@@ -49,7 +49,8 @@ class ManyLinksPrinter {
     if (!failure.empty()) all_made_ = false;
     // A repeated address was told at its first place.
     if (!link.is_repeat() && link.state != core::LinkState::not_sent) report(link, failure);
-    if (link.state == core::LinkState::made && !link.is_repeat() && run_.on_made) run_.on_made(link);
+    if (link.generation && link.generation->has_short_link() && !link.is_repeat() && run_.on_made)
+      run_.on_made(link);
     const std::string short_link = shown_link(link);
     switch (run_.output) {
       case ManyLinksOutput::lines:

@@ -26,7 +26,8 @@ struct ManyLinks {
   std::optional<std::string> text;
   std::vector<std::string> addresses;  // UTF-8
   ManyLinksOutput output = ManyLinksOutput::lines;
-  // Told of each link made, once per address (history).
+  // Told of each short link that came back, once per address (the history
+  // keeps it, also one its check found leading elsewhere).
   std::function<void(const core::BatchLink&)> on_made;
 };
 
