@@ -149,6 +149,10 @@ void MainWindow::show_hops(const QString& link) {
   (new HopsWindow(to_gbk(link), link_requests(), link_opener_, this))->show();
 }
 
+std::optional<core::OwnRequestParts> MainWindow::own_request_parts(int row) const {
+  return own_services_ ? own_services_->request_parts(row) : std::nullopt;
+}
+
 core::LinkRequestOptions MainWindow::link_requests() const {
   core::LinkRequestOptions options;
   options.proxy = text::Text(proxy_);
@@ -244,9 +248,7 @@ void MainWindow::build_controls(QWidget& area) {
   name_for_screen_readers(*generate, "生成短链",
                           "用选中的短链服务缩短长网址；结果在短链框中，Ctrl+Shift+L 转到短链框");
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
-  const auto own_lookup = [this](int row) {
-    return own_services_ ? own_services_->request_parts(row) : std::nullopt;
-  };
+  const auto own_lookup = [this](int row) { return own_request_parts(row); };
   connect(generate, &QPushButton::clicked, this, [this, busy, own_lookup] {
     run_generation(*controls_, *busy, result_box_actions_, proxy_, history_, own_lookup);
   });

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/short_link_opening.h"
 #include "catalogue/catalogue_loader.h"
 #include "core/link_answer.h"
+#include "core/own_request.h"
 #include "history/history_store.h"
 
 namespace quorvel::app {
@@ -60,6 +62,11 @@ class MainWindow final : public QMainWindow {
   void show_batch_window();
   // The batch window, once opened; null before and after.
   BatchWindow* batch_window() const;
+
+  // What a shortening asked for outside the window goes through, as a click would.
+  const std::string& proxy() const { return proxy_; }
+  std::optional<core::OwnRequestParts> own_request_parts(int row) const;
+  QPointer<HistoryRecorder> history_recorder() const { return history_; }
 
  signals:
   void closed();
