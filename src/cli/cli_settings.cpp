@@ -26,6 +26,8 @@ std::variant<RunSettings, UsageError> resolve_settings(const SharedOptions& shar
   settings.link_requests.proxy = settings.catalogue.proxy;
   if (shared.timeout_seconds > 0) settings.link_requests.timeout_seconds = shared.timeout_seconds;
   settings.verify = file.settings.verify && !shared.no_verify;
+  settings.parallel = file.settings.parallel;
+  settings.strip_tracking = file.settings.strip_tracking;
   return settings;
 }
 
