@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
       quorvel::core::history_file(), settings.settings.history && !arguments.no_history));
   const bool link_check = settings.settings.verify && !arguments.no_verify;
   window->set_link_check(link_check);
+  window->set_batch_settings(settings.settings.parallel, settings.settings.strip_tracking);
   auto* session =
       new quorvel::app::DesktopSession(*window, settings.settings, link_check, !arguments.new_instance);
   if (arguments.shorten_clipboard) session->serve_clipboard_command();
