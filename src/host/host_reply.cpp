@@ -1,6 +1,6 @@
 #include "host/host_reply.h"
 
-#include "cli/json_text.h"
+#include "cli/json_output.h"
 #include "host/frame.h"
 
 namespace quorvel::host {

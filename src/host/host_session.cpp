@@ -3,7 +3,7 @@
 #include "catalogue/own_service_folder.h"
 #include "cli/check_outcome.h"
 #include "cli/failure_reason.h"
-#include "cli/json_text.h"
+#include "cli/json_output.h"
 #include "cli/own_service_rows.h"
 #include "cli/service_choice.h"
 #include "core/data_paths.h"

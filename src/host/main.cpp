@@ -8,7 +8,7 @@
 #include <span>
 
 #include "cli/cli_settings.h"
-#include "cli/json_text.h"
+#include "cli/json_output.h"
 #include "host/caller_origin.h"
 #include "host/frame.h"
 #include "host/host_reply.h"
