@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <span>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_translations.h"
 #include "app/run_until_closed.h"
 #include "app/ui_event_pump.h"

@@ -20,7 +20,7 @@
 
 #include "app/accessible_names.h"
 #include "app/history/history_recorder.h"
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
 #include "app/scripted_replies.h"

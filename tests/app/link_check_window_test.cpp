@@ -13,7 +13,7 @@
 #include "app/accessible_names.h"
 #include "app/history/history_recorder.h"
 #include "app/link/hops_window.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/main_window_fixture.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"

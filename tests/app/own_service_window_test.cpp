@@ -10,7 +10,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/services/own_service_dialog.h"
 #include "catalogue/interface_columns.h"

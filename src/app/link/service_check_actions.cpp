@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/generation_note.h"
 #include "app/link/link_check_note.h"
-#include "app/main/generation_note.h"
 #include "app/qt_text.h"
 #include "catalogue/interface_columns.h"
 #include "catalogue/window_controls.h"

@@ -1,4 +1,4 @@
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -15,14 +15,14 @@
 #include "app/desktop_link_opener.h"
 #include "app/history/history_recorder.h"
 #include "app/history/history_window.h"
-#include "app/link/custom_name_action.h"
 #include "app/link/hops_window.h"
 #include "app/link/service_check_actions.h"
-#include "app/main/busy_indicator.h"
-#include "app/main/generation_run.h"
-#include "app/main/qt_window_controls.h"
-#include "app/main/report_list_view.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/busy_indicator.h"
+#include "app/main_window/custom_name_action.h"
+#include "app/main_window/generation_run.h"
+#include "app/main_window/qt_window_controls.h"
+#include "app/main_window/report_list_view.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/qt_text.h"
 #include "app/services/own_service_actions.h"
 #include "app/services/own_service_list.h"

@@ -1,4 +1,4 @@
-#include "app/main/transfer_cause_text.h"
+#include "app/transfer_cause_text.h"
 
 namespace quorvel::app {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/main/generation_note.h"
+#include "app/generation_note.h"
 
 #include <QStringList>
 
-#include "app/main/transfer_cause_text.h"
 #include "app/qt_text.h"
+#include "app/transfer_cause_text.h"
 
 namespace quorvel::app {
 namespace {

@@ -1,6 +1,6 @@
-#include "app/main/generation_run.h"
+#include "app/main_window/generation_run.h"
 
-#include "app/history/generation_capture.h"
+#include "app/main_window/generation_capture.h"
 #include "app/qt_text.h"
 #include "app/short_link_generation.h"
 #include "catalogue/interface_columns.h"
