@@ -84,7 +84,7 @@ GenerationNote describe_generation(const core::Generation& generation, const QSt
   const QString message = to_qstring(generation.message);
   const QString took_line = timing(service, took);
   if (!generation.key_failure.empty()) {
-    const QString headline = QString::fromUtf8("取不到接口的密钥，未发送请求");
+    const QString headline = QString::fromUtf8("取不到服务的密钥，未发送请求");
     return {headline, tooltip({headline, QString::fromStdString(generation.key_failure)}),
             QString::fromUtf8("无密钥")};
   }

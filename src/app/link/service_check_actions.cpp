@@ -38,7 +38,7 @@ RowOutcome describe(const core::ServiceCheck& checked) {
     const core::Generation& generation = checked.generation;
     const QString why = generation.sent || !generation.key_failure.empty()
                             ? describe_generation(generation, QString(), checked.took).placeholder
-                            : QString::fromUtf8("接口的请求方式不是 GET 或 POST，未发送请求");
+                            : QString::fromUtf8("服务的请求方式不是 GET 或 POST，未发送请求");
     return {QString::fromUtf8("失败"), why + took};
   }
   const LinkCheckNote note = describe_check(*checked.check);
@@ -102,9 +102,9 @@ void check_rows(QTableWidget& list, std::vector<RowRequest> requests, const std:
 
 void add_service_check_actions(QTableWidget& list, catalogue::WindowControls& controls, std::string proxy,
                                OwnRequestLookup own) {
-  auto* check = new QAction(QString::fromUtf8("检测接口"), &list);
-  check->setObjectName(QStringLiteral("检测接口"));
-  check->setToolTip(QString::fromUtf8("用所选接口生成测试地址的短链，并核对短链的去向"));
+  auto* check = new QAction(QString::fromUtf8("检测服务"), &list);
+  check->setObjectName(QStringLiteral("检测服务"));
+  check->setToolTip(QString::fromUtf8("用所选服务生成测试地址的短链，并核对短链的去向"));
   list.setContextMenuPolicy(Qt::ActionsContextMenu);
   list.addAction(check);
   QObject::connect(

@@ -223,7 +223,7 @@ void MainWindow::build_controls(QWidget& area) {
   add_service_check_actions(*list, *controls_, proxy_, own_lookup);
   // Named by its purpose while empty; the loader's writes name it by their whole text.
   QLabel* count = add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString());
-  name_for_screen_readers(*count, "接口数量", "已载入的短链服务数量");
+  name_for_screen_readers(*count, "服务数量", "已载入的短链服务数量");
   if (!own_folder_.empty()) {
     own_services_ = new OwnServiceList(*list, *count, *controls_, own_folder_, this);
     add_own_service_actions(*list, *own_services_, *this);
