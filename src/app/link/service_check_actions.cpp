@@ -1,7 +1,6 @@
 #include "app/link/service_check_actions.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTableWidget>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "app/generation_note.h"
 #include "app/link/link_check_note.h"
 #include "app/qt_text.h"
+#include "app/ui_thread_post.h"
 #include "catalogue/interface_columns.h"
 #include "catalogue/window_controls.h"
 #include "core/service_check.h"
@@ -86,14 +86,9 @@ void check_rows(QTableWidget& list, std::vector<RowRequest> requests, const std:
     for (const RowRequest& request : requests) {
       const RowOutcome outcome =
           describe(core::check_service(request.request, core::default_test_address, generation, link));
-      QCoreApplication* application = QCoreApplication::instance();
-      if (!application) return;
-      QMetaObject::invokeMethod(
-          application,
-          [shown, row = request.row, outcome] {
-            if (shown) show_outcome(*shown, row, outcome);
-          },
-          Qt::QueuedConnection);
+      post_to_ui_thread([shown, row = request.row, outcome] {
+        if (shown) show_outcome(*shown, row, outcome);
+      });
     }
   }).detach();
 }
