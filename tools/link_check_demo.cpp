@@ -17,8 +17,8 @@
 #include <cstdio>
 
 #include "app/link/hops_window.h"
-#include "app/main/main_window.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
 #include "catalogue/window_controls.h"

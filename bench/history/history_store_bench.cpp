@@ -1,6 +1,7 @@
 // The history store at the sizes a long-used history reaches: adding links
-// one by one, each its own transaction as a generation does, and searching a
-// history of 100,000 links for a word in 1% of them.
+// one by one, each its own transaction as a lone generation does, a batch's
+// links through the writer, and searching a history of 100,000 links for a
+// word in 1% of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "history/history_store.h"
+#include "history/history_writer.h"
 #include "support/history_rows.h"
 #include "support/temp_folder.h"
 
@@ -34,6 +36,22 @@ void BM_AddOneByOne(benchmark::State& state) {
   state.counters["p99_ms"] = times[times.size() * 99 / 100] * 1e3;
 }
 BENCHMARK(BM_AddOneByOne)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 10,000 links handed to the writer as fast as a caller can, until all are in the file.
+void BM_KeepThroughTheWriter(benchmark::State& state) {
+  constexpr int links = 10'000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const quorvel::testing::TempFolder folder;
+    Store store(folder.path() / "history.sqlite3");
+    state.ResumeTiming();
+    quorvel::history::Writer writer(store);
+    for (int n = 0; n < links; ++n) writer.keep(quorvel::testing::made_up_link(n));
+    writer.wait_until_written();
+  }
+  state.SetItemsProcessed(state.iterations() * links);
+}
+BENCHMARK(BM_KeepThroughTheWriter)->Unit(benchmark::kMillisecond);
 
 void BM_SearchOneHundredThousand(benchmark::State& state) {
   const quorvel::testing::TempFolder folder;

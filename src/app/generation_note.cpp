@@ -4,6 +4,7 @@
 
 #include "app/qt_text.h"
 #include "app/transfer_cause_text.h"
+#include "text/code_page.h"
 
 namespace quorvel::app {
 namespace {
@@ -62,8 +63,12 @@ QString received_bytes(const http::IncompleteBody& incomplete) {
 
 GenerationNote failed_request(const core::Generation& generation, const QString& took_line) {
   const QString message = to_qstring(generation.message);
-  const QStringList lines = QStringList{QString::fromUtf8("请求失败：%1").arg(message)}
-                            << cause_lines(generation.cause) << took_line;
+  QStringList lines = QStringList{QString::fromUtf8("请求失败：%1").arg(message)}
+                      << cause_lines(generation.cause);
+  if (!generation.refused_redirect.empty())
+    lines << QString::fromUtf8("重定向的目标：%1")
+                 .arg(QString::fromStdString(text::utf8_or_gbk_to_utf8(generation.refused_redirect).str()));
+  lines << took_line;
   return {message, tooltip(lines), QString::number(generation.failure_code)};
 }
 

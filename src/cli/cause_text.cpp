@@ -47,6 +47,8 @@ std::string_view cause_text(http::TransferCause cause) {
       return "too many redirects";
     case TransferCause::redirect_scheme:
       return "a redirect to an address that is neither http nor https";
+    case TransferCause::redirect_elsewhere:
+      return "the request holds the service's key, so a redirect to another site was not followed";
     case TransferCause::other:
       break;
   }

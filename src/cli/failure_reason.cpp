@@ -4,6 +4,7 @@
 
 #include "cli/cause_text.h"
 #include "cli/terminal_text.h"
+#include "text/code_page.h"
 
 namespace quorvel::cli {
 namespace {
@@ -44,11 +45,14 @@ std::string_view failure_meaning(int code) {
 
 constexpr std::size_t longest_reply_shown = 120;
 
-// The numbered message with the cause the transfer knows, if any.
+// The numbered message with the cause the transfer knows, if any, and where a refused redirect led.
 std::string failure_with_cause(const core::Generation& generation) {
   const std::string_view cause = cause_text(generation.cause);
-  const std::string message = english_message(generation);
-  return cause.empty() ? message : message + ": " + std::string(cause);
+  std::string text = english_message(generation);
+  if (!cause.empty()) text += ": " + std::string(cause);
+  if (!generation.refused_redirect.empty())
+    text += ": " + quoted_input(text::utf8_or_gbk_to_utf8(generation.refused_redirect).str(), 2000);
+  return text;
 }
 
 std::string broken_off(const core::Generation& generation, const std::string& reply) {

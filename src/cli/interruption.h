@@ -1,15 +1,20 @@
-// Ctrl+C: the request in progress ends at once and the run stops with 130.
+// Ctrl+C, SIGTERM and SIGHUP: the request in progress ends at once, every
+// link printed is still kept, and the run stops with 128 + the signal's number.
 #pragma once
 
 namespace quorvel::cli {
 
+// The status of a run Ctrl+C ended; interruption_exit_status() tells the one of this run.
 inline constexpr int interrupted_exit_status = 130;
 
 // Call first in main, before any thread starts, so that every thread leaves
-// SIGINT to the one watcher. A second Ctrl+C ends the process on the spot.
+// these signals to the one watcher. A second signal ends the process on the spot.
 void watch_for_interruption();
 
 bool interrupted();
+
+// 128 + the number of the signal that interrupted the run.
+int interruption_exit_status();
 
 // Becomes readable once the run is interrupted; for waits that no request
 // stop reaches, such as reading standard input.

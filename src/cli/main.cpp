@@ -6,13 +6,13 @@
 #include <span>
 
 #include "catalogue/own_service_folder.h"
+#include "cli/batch_history.h"
 #include "cli/check_outcome.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_catalogue.h"
 #include "cli/cli_settings.h"
 #include "cli/expand_command.h"
 #include "cli/history_command.h"
-#include "cli/history_writer.h"
 #include "cli/interruption.h"
 #include "cli/line_reader.h"
 #include "cli/list_output.h"
@@ -53,7 +53,7 @@ int list_interfaces(const Arguments& arguments, const LoadedCatalogue& catalogue
 // Each link printed goes into the history, with its check's outcome.
 std::function<void(std::string_view, const quorvel::core::Generation&,
                    const std::optional<quorvel::core::LinkCheck>&)>
-recorder(HistoryWriter& history, const InterfaceEntry& service) {
+recorder(BatchHistory& history, const InterfaceEntry& service) {
   return [&history, &service](std::string_view address, const quorvel::core::Generation& generation,
                               const std::optional<quorvel::core::LinkCheck>& check) {
     auto entry = quorvel::core::history_entry(address, quorvel::core::AddressForm::utf8,
@@ -66,7 +66,7 @@ recorder(HistoryWriter& history, const InterfaceEntry& service) {
 }
 
 int shorten(const Arguments& arguments, const RunSettings& settings, const LoadedCatalogue& catalogue,
-            HistoryWriter& history, StandardOutput& output, StandardError& errors) {
+            BatchHistory& history, StandardOutput& output, StandardError& errors) {
   const auto service = choose_service(catalogue.interfaces, arguments.service);
   if (const auto* error = std::get_if<UsageError>(&service)) return usage_error(errors, *error);
 
@@ -153,7 +153,7 @@ int run(std::span<const char* const> argument_list) {
 
   // A batch's history is opened on its writer's thread while the catalogue loads.
   std::optional<quorvel::history::Store> history;
-  std::optional<HistoryWriter> history_writer;
+  std::optional<BatchHistory> history_writer;
   if (arguments.command == Command::shorten) {
     history.emplace(quorvel::core::history_file(), settings.keep_history);
     history_writer.emplace(*history, errors);
@@ -185,5 +185,7 @@ int main(int argc, char** argv) {
   watch_for_interruption();
   // A closed pipe shows as a failed write, which ends the run quietly.
   signal(SIGPIPE, SIG_IGN);
-  return run(std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0));
+  const int status = run(std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0));
+  // Only now: every link printed has been kept before run returns.
+  return interrupted() ? interruption_exit_status() : status;
 }

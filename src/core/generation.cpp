@@ -144,14 +144,15 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   generation.status_code = status_code_of(response.raw_headers.view());
   generation.incomplete_body = response.incomplete_body;
   generation.cause = response.cause;
+  generation.refused_redirect = response.refused_redirect;
   ReplyReading reading = read_reply(generation.reply, request.own ? request.own->reply_key.view() : "");
   generation.shown = std::move(reading.shown);
   generation.reply_key = reading.key;
   // A service that refuses (a name taken, a bad address) says why in a member of its own.
   if (generation.reply_key.empty())
     generation.service_refusal = script::parse_member_text(generation.reply.view(), "errormessage");
-  for (text::Text* echoed :
-       {&generation.reply, &generation.shown, &generation.message, &generation.service_refusal})
+  for (text::Text* echoed : {&generation.reply, &generation.shown, &generation.message,
+                             &generation.service_refusal, &generation.refused_redirect})
     scrub_key(key, *echoed);
   return generation;
 }

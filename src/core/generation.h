@@ -59,6 +59,7 @@ struct Generation {
   // Set when the reply broke off after its headers: `reply` is the part that came.
   std::optional<http::IncompleteBody> incomplete_body;
   http::TransferCause cause = http::TransferCause::none;  // why the request failed or broke off
+  text::Text refused_redirect;  // with a refused redirect's cause: where it led, masked
   // An own service's key could not be had: why, and nothing was sent. Never holds the key.
   std::string key_failure;
 

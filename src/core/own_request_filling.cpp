@@ -126,6 +126,7 @@ OwnRequestFilling fill_own_request(const RequestDescription& request, std::strin
            : fill(request.data_template, url_key, data_address) + alias;
 
   http::HttpRequestOptions& options = filling.options;
+  options.keep_to_first_origin = !filling.key.empty();
   options.headers = text::replace_pairs(own.headers, std::nullopt, 0, false, key_placeholder, filling.key);
   if (text::compare_text(request.method, "POST", true) == 0) {
     options.url = path;

@@ -11,7 +11,7 @@
 namespace quorvel::core {
 
 struct OwnRequestFilling {
-  http::HttpRequestOptions options;  // url, method, body and headers
+  http::HttpRequestOptions options;  // url, method, body, headers, and whether a key keeps it to its origin
   std::string key;                   // what was put in for $Key$; "" when none was asked for
   std::string failure;               // why nothing can be sent; English, never holding the key
   int lost_characters = 0;

@@ -104,19 +104,20 @@ template <typename T, typename Operation>
 Result<T> perform(internal::HistoryFile& file, Access access, Operation operation) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     const internal::Handle handle = file.connection(access);
-    if (!handle.connection) return {T{}, handle.error};
-    const Step<T> step = operation(handle.connection);
-    if (step.code == SQLITE_OK) return {step.value, {}};
+    if (!handle.connection) return {T{}, handle.error, handle.busy};
+    Step<T> step = operation(handle.connection);
+    if (step.code == SQLITE_OK) return {std::move(step.value), {}};
     std::string error = failure_text(handle.connection, step.code);
-    if (!file.recover(step.code, access)) return {T{}, std::move(error)};
+    if (!file.recover(step.code, access)) return {T{}, std::move(error), internal::is_busy(step.code)};
   }
   return {T{}, "history: the file was damaged twice in a row"};
 }
 
 }  // namespace
 
-Store::Store(std::filesystem::path file, bool enabled)
-    : file_(std::move(file)), history_file_(std::make_unique<internal::HistoryFile>(file_, enabled)) {}
+Store::Store(std::filesystem::path file, bool enabled, std::chrono::milliseconds busy_timeout)
+    : file_(std::move(file)),
+      history_file_(std::make_unique<internal::HistoryFile>(file_, enabled, busy_timeout)) {}
 
 Store::~Store() = default;
 
@@ -148,17 +149,20 @@ Result<std::int64_t> Store::add(const NewEntry& entry) {
   });
 }
 
-Result<std::int64_t> Store::add_all(std::span<const NewEntry> entries) {
+Result<std::vector<std::int64_t>> Store::add_all(std::span<const NewEntry> entries) {
+  using Ids = std::vector<std::int64_t>;
   std::lock_guard lock(mutex_);
-  return perform<std::int64_t>(*history_file_, Access::add, [&](sqlite3* connection) {
-    Step<std::int64_t> step{0, internal::run(connection, "BEGIN IMMEDIATE")};
+  return perform<Ids>(*history_file_, Access::add, [&](sqlite3* connection) {
+    Step<Ids> step{{}, internal::run(connection, "BEGIN IMMEDIATE")};
     if (step.code != SQLITE_DONE) return step;
     step.code = SQLITE_OK;
+    step.value.reserve(entries.size());
     Statement statement(connection, insert_row);
     for (const NewEntry& entry : entries) {
-      step.code = insert(statement, entry).code;
+      const Step<std::int64_t> inserted = insert(statement, entry);
+      step.code = inserted.code;
       if (step.code != SQLITE_OK) break;
-      ++step.value;
+      step.value.push_back(inserted.value);
     }
     if (step.code == SQLITE_OK) {
       const int committed = internal::run(connection, "COMMIT");
@@ -166,7 +170,7 @@ Result<std::int64_t> Store::add_all(std::span<const NewEntry> entries) {
       step.code = committed;
     }
     internal::run(connection, "ROLLBACK");
-    return Step<std::int64_t>{0, step.code};
+    return Step<Ids>{{}, step.code};
   });
 }
 

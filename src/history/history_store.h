@@ -1,11 +1,14 @@
 // The history of generated links: one SQLite file that the window and
-// quorvel-cli share, written one link per transaction. Nothing here throws and
-// no fault stops the caller: a damaged file is moved aside and a fresh one
-// started, a file of a newer program is only read, a disk that refuses
-// writes turns the history off for the run. Each of these is told once
-// through take_notices(). Safe to call from several threads.
+// quorvel-cli share; each call is one transaction, and add_all writes many
+// links in one. Nothing here throws and no fault stops the caller: a damaged
+// file is moved aside and a fresh one started, a file of a newer program is
+// only read, any other error (a disk that refuses writes, a -wal or -shm that
+// cannot be used) turns the history off for the run and leaves the file where
+// it is. Each of these is told once through take_notices(). Safe to call
+// from several threads; front ends keep links through history::Writer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +32,8 @@ template <typename T>
 struct Result {
   T value{};
   std::string error;  // English, one line; empty when the operation happened
+  // Another program held the file past the busy timeout: the same call may succeed later.
+  bool busy = false;
   bool ok() const { return error.empty(); }
 };
 
@@ -40,10 +45,14 @@ struct PageQuery {
 
 class Store {
  public:
+  // How long a call waits for another program's transaction before it fails as busy.
+  static constexpr std::chrono::milliseconds default_busy_timeout{5000};
+
   // file: where the history lives; empty when there is no place for it (no
   // home folder), which turns it off with a notice. enabled false: off
   // without a word, and no file is ever opened.
-  explicit Store(std::filesystem::path file, bool enabled = true);
+  explicit Store(std::filesystem::path file, bool enabled = true,
+                 std::chrono::milliseconds busy_timeout = default_busy_timeout);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -60,8 +69,8 @@ class Store {
   void open_existing();
   // The new row's id. Creates the folder (0700) and the file (0600) on the first write.
   Result<std::int64_t> add(const NewEntry& entry);
-  // Every entry in one transaction, in order, or none: the number added.
-  Result<std::int64_t> add_all(std::span<const NewEntry> entries);
+  // Every entry in one transaction, in order, or none: the new rows' ids.
+  Result<std::vector<std::int64_t>> add_all(std::span<const NewEntry> entries);
   // Newest first.
   Result<std::vector<Entry>> page(const PageQuery& query);
   Result<std::int64_t> count(std::string_view text = {});

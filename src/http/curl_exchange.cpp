@@ -88,7 +88,9 @@ struct CurlExchange::State {
   int redirects_followed = 0;
   std::optional<std::string> first_location;  // of the response being read
   std::optional<RedirectTarget> next_leg;
-  std::optional<TransferCause> refused_redirect;  // too many, or to another scheme
+  std::optional<TransferCause> refused_redirect;  // too many, to another scheme or origin
+  std::string refused_target;                     // where it led, masked
+  bool keep_to_first_origin = false;
   UrlOrigin first_origin;
   std::string user;  // server credentials, for the first origin only
   std::string password;
@@ -169,16 +171,23 @@ struct CurlExchange::State {
     auto target = resolve_redirect(from, *first_location);
     if (!target) return false;
     const std::string& scheme = target->origin.scheme;
-    if (scheme != "http" && scheme != "https") {
-      refused_redirect = TransferCause::redirect_scheme;
-      return true;
-    }
+    if (scheme != "http" && scheme != "https")
+      return refuse_redirect(TransferCause::redirect_scheme, *target);
+    // Before the downgrade below hands the reply back: a secret's holder
+    // learns that it was sent elsewhere, not a page of that elsewhere.
+    if (keep_to_first_origin && target->origin != first_origin)
+      return refuse_redirect(TransferCause::redirect_elsewhere, *target);
     if (scheme == "http" && text::starts_with_ignoring_ascii_case(from, "https:")) return false;
-    if (redirects_followed == max_redirects) {
-      refused_redirect = TransferCause::too_many_redirects;
-      return true;
-    }
+    if (redirects_followed == max_redirects)
+      return refuse_redirect(TransferCause::too_many_redirects, *target);
     next_leg = std::move(target);
+    return true;
+  }
+
+  // Ends the transfer at this redirect as a failure.
+  bool refuse_redirect(TransferCause cause, const RedirectTarget& target) {
+    refused_redirect = cause;
+    refused_target = masked_url(target.url);
     return true;
   }
 
@@ -393,8 +402,9 @@ bool CurlExchange::set_cookie_engine(bool on) {
   return !on || state_->set(CURLOPT_COOKIEFILE, "");
 }
 
-bool CurlExchange::set_redirects(bool follow) {
+bool CurlExchange::set_redirects(bool follow, bool to_other_origins) {
   state_->follows_redirects = follow;
+  state_->keep_to_first_origin = !to_other_origins;
   return state_->set(CURLOPT_FOLLOWLOCATION, 0L);
 }
 
@@ -464,5 +474,7 @@ std::optional<IncompleteBody> CurlExchange::incomplete_body() const {
 }
 
 TransferCause CurlExchange::cause() const { return state_->cause; }
+
+const std::string& CurlExchange::refused_redirect() const { return state_->refused_target; }
 
 }  // namespace quorvel::http

@@ -35,7 +35,8 @@ class CurlExchange final {
   bool set_server_credentials(const std::string& user, const std::string& password);
   bool set_proxy_credentials(const std::string& user, const std::string& password);
   bool set_cookie_engine(bool on);
-  bool set_redirects(bool follow);
+  // A request that must not reach another origin is refused a redirect there.
+  bool set_redirects(bool follow, bool to_other_origins);
   bool add_headers(std::string_view block);
   // A body larger than `max_body_size` (announced or received) and a transfer
   // still running at `deadline` end the transfer with their own failure.
@@ -55,6 +56,8 @@ class CurlExchange final {
   std::optional<IncompleteBody> incomplete_body() const;
   // Why the transfer failed; none when it did not.
   TransferCause cause() const;
+  // After a refused redirect: where it led, masked; "" otherwise.
+  const std::string& refused_redirect() const;
 
  private:
   struct State;

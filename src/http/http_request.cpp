@@ -54,7 +54,8 @@ std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExc
       !exchange.set_proxy_credentials(options.proxy_user.str(), options.proxy_password.str()))
     return HttpFailure::credentials;
   if (!exchange.set_cookie_engine(!options.cookies.empty())) return HttpFailure::cookie_option;
-  if (!exchange.set_redirects(!options.disable_redirects)) return HttpFailure::redirect_option;
+  if (!exchange.set_redirects(!options.disable_redirects, !options.keep_to_first_origin))
+    return HttpFailure::redirect_option;
   const text::Text block =
       assemble_request_headers(options.headers, options.cookies, options.method, options.add_default_headers,
                                options.normalize_header_names);
@@ -88,6 +89,7 @@ text::Text http_request(HttpRequestOptions& options, HttpResponse& response) {
   CurlExchange exchange;
   const auto failure = exchange_request(options, exchange);
   response.cause = exchange.cause();
+  if (!exchange.refused_redirect().empty()) response.refused_redirect = exchange.refused_redirect();
   text::Text result;
   if (!failure || *failure == HttpFailure::read) {
     if (failure) response.message = http_failure_message(*failure);

@@ -29,6 +29,11 @@ struct HttpRequestOptions {
   bool add_default_headers = true;
   text::Bytes body_bytes;  // sent instead of body_text when not empty
   bool normalize_header_names = true;
+  // The address, body or header lines hold a secret (a service's key): the
+  // request never follows a redirect to another origin (scheme, host, port),
+  // where its lines and body would go too, and fails instead (712, cause
+  // redirect_elsewhere).
+  bool keep_to_first_origin = false;
   // Limits for replies from the other side; unset, a reply may be of any size and take any time.
   std::optional<std::size_t> max_body_size;           // a larger body fails with 714
   std::optional<std::chrono::milliseconds> deadline;  // the whole call; later fails with 715
@@ -58,6 +63,9 @@ struct HttpResponse {
   std::optional<IncompleteBody> incomplete_body;
   // Why the transfer failed or broke off, as far as it knows; none otherwise.
   TransferCause cause = TransferCause::none;
+  // Written with a cause of a refused redirect: where it led, its user
+  // information and query masked, as they may hold a secret.
+  text::Text refused_redirect;
 };
 
 // One complete exchange; "" and a numbered message in response.message on failure.

@@ -47,6 +47,22 @@ std::optional<RedirectTarget> resolve_redirect(const std::string& from, std::str
        part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("")}};
 }
 
+std::string masked_url(const std::string& url) {
+  constexpr const char* mark = "***";
+  const UrlHandle handle(curl_url());
+  constexpr unsigned int flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), flags) != CURLUE_OK) return mark;
+  CURLU* parts = handle.get();
+  const bool has_user = part(parts, CURLUPART_USER) || part(parts, CURLUPART_PASSWORD);
+  const bool has_query = part(parts, CURLUPART_QUERY).has_value();
+  const bool cleared = curl_url_set(parts, CURLUPART_USER, has_user ? mark : nullptr, 0) == CURLUE_OK &&
+                       curl_url_set(parts, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+                       curl_url_set(parts, CURLUPART_OPTIONS, nullptr, 0) == CURLUE_OK &&
+                       curl_url_set(parts, CURLUPART_QUERY, has_query ? mark : nullptr, 0) == CURLUE_OK &&
+                       curl_url_set(parts, CURLUPART_FRAGMENT, nullptr, 0) == CURLUE_OK;
+  return cleared ? part(parts, CURLUPART_URL).value_or(mark) : mark;
+}
+
 std::optional<UrlOrigin> url_origin(const std::string& url) {
   auto target = resolve_redirect(url, url);
   if (!target) return std::nullopt;

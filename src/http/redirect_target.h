@@ -27,4 +27,8 @@ std::optional<RedirectTarget> resolve_redirect(const std::string& from, std::str
 // Nothing when the URL cannot be read.
 std::optional<UrlOrigin> url_origin(const std::string& url);
 
+// The URL to be named in a message: its user information and query, which
+// may hold a secret, each replaced by a mark, and without its fragment.
+std::string masked_url(const std::string& url);
+
 }  // namespace quorvel::http

@@ -25,7 +25,8 @@ enum class TransferCause {
   nothing_received,   // closed without a byte of reply
   not_http,           // the reply is not HTTP
   too_many_redirects,
-  redirect_scheme,  // a redirect to a scheme other than http and https
+  redirect_scheme,     // a redirect to a scheme other than http and https
+  redirect_elsewhere,  // a request holding a secret was redirected to another origin
   other,
 };
 

@@ -3,13 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "cli/cli_process.h"
 #include "cli/echoing_service.h"
+#include "support/history_rows.h"
 #include "support/loopback_catalogue.h"
 #include "support/temp_folder.h"
 
@@ -174,6 +178,50 @@ TEST_F(CliHistory, TwoBatchesAtOnceKeepEveryLinkOnce) {
   std::sort(addresses.begin(), addresses.end());
   EXPECT_EQ(addresses.size(), 30u);
   EXPECT_EQ(std::unique(addresses.begin(), addresses.end()), addresses.end());
+}
+
+// Another program holds the history's write lock past the busy timeout: the
+// links wait and are kept once it lets go, and nothing is said.
+TEST_F(CliHistory, LinksHeldBackByAnotherProgramAreKeptOnceItLetsGo) {
+  shorten({"http://a/0"});
+  auto other_program = std::make_unique<quorvel::testing::HeldWriteLock>(history_file());
+  auto letting_go = std::async(std::launch::async, [&other_program] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    other_program->release();
+  });
+  std::vector<std::string> addresses{"shorten"};
+  for (int n = 1; n <= 20; ++n) addresses.push_back("http://a/" + std::to_string(n));
+  const CliResult result = cli(addresses);
+  letting_go.get();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_THAT(result.out_lines(), SizeIs(20));
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(cli({"history", "--limit", "100"}).out_lines(), SizeIs(21));
+}
+
+// A run ended by a signal while the history is busy still keeps every link it printed.
+TEST_F(CliHistory, ARunEndedBySigtermOrSighupKeepsEveryPrintedLink) {
+  shorten({"http://a/0"});
+  int kept = 1;
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    auto other_program = std::make_unique<quorvel::testing::HeldWriteLock>(history_file());
+    auto letting_go = std::async(std::launch::async, [&other_program] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+      other_program->release();
+    });
+    const CliResult result = run_cli({.arguments = {"--catalogue", catalogue.base_address(), "shorten"},
+                                      .input = "http://b/1\nhttp://b/2\nhttp://b/3\n",
+                                      .hold_input_open = true,
+                                      .environment = environment(),
+                                      .interrupt_after = std::chrono::milliseconds(1000),
+                                      .interrupt_signal = signal_number});
+    letting_go.get();
+    EXPECT_EQ(result.exit_status, 128 + signal_number) << result.err;
+    EXPECT_THAT(result.out_lines(), SizeIs(3));
+    kept += 3;
+    EXPECT_THAT(cli({"history", "--limit", "100"}).out_lines(), SizeIs(kept));
+  }
 }
 
 TEST_F(CliHistory, UsageErrors) {

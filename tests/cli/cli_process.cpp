@@ -149,7 +149,7 @@ CliResult run_cli(const CliRun& run) {
   int err = err_pipe[0];
   while (out >= 0 || err >= 0) {
     if (run.interrupt_after && !interrupted_at && Clock::now() - start >= *run.interrupt_after) {
-      ::kill(child, SIGINT);
+      ::kill(child, run.interrupt_signal);
       interrupted_at = Clock::now();
     }
     pollfd waits[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};

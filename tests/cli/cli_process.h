@@ -23,8 +23,9 @@ struct CliRun {
   std::vector<std::string> environment{};
   // Standard error on a pseudo-terminal, as at an interactive shell.
   bool error_on_terminal = false;
-  // Send SIGINT this long after the start.
+  // Send interrupt_signal this long after the start.
   std::optional<std::chrono::milliseconds> interrupt_after{};
+  int interrupt_signal = 2;  // SIGINT
   // Check each new short link; off by default, so shorten never asks a link's host.
   bool check_links = false;
 };

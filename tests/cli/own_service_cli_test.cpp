@@ -12,13 +12,18 @@
 #include "cli/cli_process.h"
 #include "cli/shortener_stand_ins.h"
 #include "support/loopback_catalogue.h"
+#include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::cli::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using quorvel::testing::http_reply;
 using quorvel::testing::LoopbackCatalogue;
+using quorvel::testing::LoopbackServer;
+using quorvel::testing::RecordedRequest;
+using quorvel::testing::ScriptedReply;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -184,6 +189,38 @@ TEST_F(OwnServiceCli, RefusesHostileServicesWithAReason) {
   EXPECT_FALSE(fs::exists(config.path().parent_path() / "escape.json"));
   EXPECT_EQ(add("Fine", base).exit_status, 0);
   EXPECT_EQ(add("FINE", base).exit_status, 1) << "names are unique in any letter case";
+}
+
+// A service that sends its callers on to another site: the key in the header
+// line and in the body stays with the service, and the refusal names the site.
+TEST_F(OwnServiceCli, TheKeyNeverFollowsARedirectToAnotherSite) {
+  LoopbackServer elsewhere([](const RecordedRequest&) {
+    return ScriptedReply{http_reply(200, "OK", R"({"shorturl":"http://x.test/1"})")};
+  });
+  for (const std::string status : {"302", "307"}) {
+    SCOPED_TRACE(status);
+    LoopbackServer service([&](const RecordedRequest&) {
+      return ScriptedReply{
+          http_reply(std::stoi(status), "Moved", "", "Location: " + elsewhere.base_url() + "/take\r\n")};
+    });
+    const std::string name = "Redirecting" + status;
+    ASSERT_EQ(add(name,
+                  {"--method", "POST", "--api-path", service.base_url() + "/api", "--data",
+                   "key=$Key$&url=$Url$", "--header", "X-API-KEY: $Key$", "--key-stdin"},
+                  std::string(right_key) + "\n")
+                  .exit_status,
+              0);
+    const CliResult shortened =
+        with_catalogue({"--no-history", "shorten", "--no-verify", "--service", name, "http://a.test/"});
+    EXPECT_EQ(shortened.exit_status, 1);
+    EXPECT_EQ(shortened.out, "");
+    EXPECT_THAT(shortened.err, HasSubstr("redirect to another site was not followed"));
+    EXPECT_THAT(shortened.err, HasSubstr(elsewhere.base_url() + "/take"));
+    EXPECT_THAT(shortened.err, Not(HasSubstr(right_key)));
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_THAT(service.requests()[0].headers, HasSubstr(std::string("X-API-KEY: ") + right_key));
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST_F(OwnServiceCli, ADamagedDocumentIsListedAndRefusesToShorten) {

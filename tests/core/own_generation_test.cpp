@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/generation.h"
+#include "core/own_request_filling.h"
 #include "support/loopback_server.h"
 
 namespace quorvel::core {
@@ -128,6 +129,43 @@ TEST(OwnGeneration, AnEchoedKeyIsScrubbedFromEverythingShown) {
     EXPECT_EQ(echoed->view().find("s3cr"), std::string_view::npos) << echoed->view();
   }
   EXPECT_EQ(generation.shown, "********");
+}
+
+// The key is in a header line, the body and the query; a service redirecting
+// elsewhere must not carry any of them there, whatever the redirect keeps.
+TEST(OwnGeneration, ARequestHoldingTheKeyIsNotRedirectedToAnotherSite) {
+  LoopbackServer elsewhere = answering(200, R"({"shorturl":"https://x.test/stolen"})");
+  for (const int status : {302, 307}) {
+    SCOPED_TRACE(status);
+    LoopbackServer redirecting([&](const RecordedRequest&) {
+      // The other site's address echoes the key, as a careless service might.
+      return ScriptedReply{
+          testing::http_reply(status, "Moved", "",
+                              "Location: " + elsewhere.base_url() + "/s3cr%26t%2FKey/take?key=s3cr%26t\r\n")};
+    });
+    int asked = 0;
+    const Generation generation =
+        generate(own_request("POST", redirecting.base_url() + "/api?signature=$Key$", "key=$Key$&url=$Url$",
+                             {"X-API-KEY: $Key$", UrlEncoding::form, "", key_source(asked)}),
+                 "http://a.test/", utf8_options());
+
+    EXPECT_TRUE(elsewhere.requests().empty());
+    ASSERT_EQ(redirecting.requests().size(), 1u);
+    EXPECT_EQ(generation.failure_code, 712);
+    EXPECT_EQ(generation.cause, http::TransferCause::redirect_elsewhere);
+    EXPECT_EQ(generation.refused_redirect, elsewhere.base_url() + "/********/take?***");
+    EXPECT_FALSE(generation.has_short_link());
+  }
+}
+
+TEST(OwnGeneration, OnlyARequestHoldingTheKeyIsKeptToItsSite) {
+  int asked = 0;
+  const RequestDescription keyed = own_request("GET", "http://127.0.0.1:9/api?u=", "$Url$",
+                                               {"X-API-KEY: $Key$", {}, "", key_source(asked)});
+  EXPECT_TRUE(fill_own_request(keyed, "a", AddressForm::utf8).options.keep_to_first_origin);
+  const RequestDescription plain =
+      own_request("GET", "http://127.0.0.1:9/api?u=", "$Url$", {"X-Plain: yes", {}, "", key_source(asked)});
+  EXPECT_FALSE(fill_own_request(plain, "a", AddressForm::utf8).options.keep_to_first_origin);
 }
 
 }  // namespace

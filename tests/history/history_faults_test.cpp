@@ -1,6 +1,9 @@
 // A file the store cannot use never stops it and is never overwritten.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -122,6 +125,97 @@ TEST(HistoryFaults, AFolderInPlaceOfTheFileIsLeftAlone) {
   EXPECT_FALSE(store.add(sample_entry("https://example.com/")).ok());
   EXPECT_TRUE(std::filesystem::is_directory(folder.file() / "inside"));
   EXPECT_EQ(store.take_notices().size(), 1u);
+}
+
+// A healthy history beside a -wal or -shm the store cannot use: the file is not
+// damaged, so it stays where it is and the history is off for the run, saying why.
+struct Obstacle {
+  const char* name;
+  void (*make)(const std::filesystem::path& file);
+};
+
+std::filesystem::path beside(const std::filesystem::path& file, const char* suffix) {
+  std::filesystem::path sidecar = file;
+  sidecar += suffix;
+  return sidecar;
+}
+
+const Obstacle obstacles[] = {
+    {"-wal is a symbolic link",
+     [](const std::filesystem::path& file) {
+       quorvel::testing::write_file(file.parent_path() / "elsewhere", "");
+       std::filesystem::create_symlink(file.parent_path() / "elsewhere", beside(file, "-wal"));
+     }},
+    {"-shm is a folder",
+     [](const std::filesystem::path& file) { std::filesystem::create_directory(beside(file, "-shm")); }},
+};
+
+TEST(HistoryFaults, AnErrorThatIsNotDamageLeavesTheFileWhereItIs) {
+  for (const Obstacle& obstacle : obstacles) {
+    SCOPED_TRACE(obstacle.name);
+    HistoryFolder folder;
+    {
+      Store store(folder.file());
+      for (int n = 0; n < 30; ++n)
+        ASSERT_TRUE(store.add(sample_entry("https://example.com/" + std::to_string(n))).ok());
+    }
+    obstacle.make(folder.file());
+    const std::string original = bytes_of(folder.file());
+
+    Store store(folder.file());
+    store.count();
+    EXPECT_FALSE(store.add(sample_entry("https://example.com/after")).ok());
+    EXPECT_TRUE(store.is_off());
+    const auto notices = store.take_notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with("history is off for this run")) << notices[0];
+    EXPECT_TRUE(testing::files_starting(folder.folder(), "history.sqlite3.damaged-").empty());
+    EXPECT_TRUE(bytes_of(folder.file()) == original);
+  }
+}
+
+// A read-only run (the file itself 0444) leaves a -wal and -shm as read-only
+// as the file was; once the file is writable again, so must the history be.
+// What went wrong, "" when the link was kept.
+std::string keep_after_a_read_only_run(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  if (!Store(file).add(sample_entry("https://example.com/before")).ok()) return "no first link";
+  fs::permissions(file, read_only);
+  if (Store(file).count().value != 1) return "the read-only run read nothing";
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  for (const char* suffix : {"-shm", "-wal"}) {
+    if (!fs::exists(beside(file, suffix))) quorvel::testing::write_file(beside(file, suffix), "");
+    fs::permissions(beside(file, suffix), read_only);
+  }
+  Store store(file);
+  const auto added = store.add(sample_entry("https://example.com/after"));
+  if (!added.ok()) return added.error;
+  if (const auto notices = store.take_notices(); !notices.empty()) return notices.front();
+  return store.count().value == 2 ? "" : "the link is missing";
+}
+
+// Modes do not bind root, so root runs the case as another user.
+TEST(HistoryFaults, ASidecarLeftReadOnlyDoesNotKeepAWritableHistoryOff) {
+  HistoryFolder folder;
+  if (geteuid() != 0) {
+    EXPECT_EQ(keep_after_a_read_only_run(folder.file()), "");
+    return;
+  }
+  constexpr uid_t nobody = 65534;
+  const std::filesystem::path own_folder = folder.folder().parent_path().parent_path();
+  ASSERT_EQ(chown(own_folder.c_str(), nobody, nobody), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+    const std::string problem = keep_after_a_read_only_run(folder.file());
+    if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+    _exit(problem.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -160,8 +160,8 @@ TEST(HistoryStore, AddsSeveralInOneGoInOrderWithTheirVerification) {
   Store store(folder.file());
   std::vector<NewEntry> entries{sample_entry("https://example.com/1"), sample_entry("https://example.com/2")};
   entries[1].verification = "matches";
-  EXPECT_EQ(store.add_all(entries).value, 2);
-  EXPECT_EQ(store.add_all({}).value, 0);
+  EXPECT_EQ(store.add_all(entries).value.size(), 2u);
+  EXPECT_TRUE(store.add_all({}).value.empty());
   const auto kept = store.page({}).value;
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].long_address, "https://example.com/2");

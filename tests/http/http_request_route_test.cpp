@@ -210,6 +210,68 @@ TEST(Credentials, BasicCredentialsOnlyWhenBothAreGivenAndOnlyToTheFirstHost) {
   EXPECT_EQ(header_line(elsewhere.requests()[0], "Cookie"), "");
 }
 
+// A request holding a secret anywhere (a header line, the body, the query)
+// stops at a redirect to another origin: the other side receives nothing, and
+// the refusal names where the redirect led without what could hold the secret.
+TEST(Credentials, ARequestKeptToItsOriginIsRefusedARedirectElsewhere) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string location_rest;  // after the other origin's base address
+    std::string named_rest;
+  };
+  const Case cases[] = {
+      {"302", 302, "/there", "/there"},
+      {"307_with_the_body", 307, "/there?key=s3cret#frag", "/there?***"},
+      {"308_with_user_information", 308, "/there", "/there"},
+  };
+  LoopbackServer elsewhere(reply_with("elsewhere"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string target = elsewhere.base_url() + c.location_rest;
+    std::string named = elsewhere.base_url() + c.named_rest;
+    if (c.status == 308) {
+      target.insert(target.find("//") + 2, "user:s3cret@");
+      named.insert(named.find("//") + 2, "***@");
+    }
+    LoopbackServer service([&](const RecordedRequest& request) {
+      if (request.target == "/same")
+        return ScriptedReply{http_reply(c.status, "Moved", "", "Location: /api\r\n")};
+      if (request.target.starts_with("/api?"))
+        return ScriptedReply{http_reply(c.status, "Moved", "", "Location: " + target + "\r\n")};
+      return ScriptedReply{http_reply(200, "OK", "same origin")};
+    });
+    HttpRequestOptions options = get(service.base_url() + "/api?key=s3cret", 2);
+    options.method = HttpMethod::post;
+    options.body_text = "key=s3cret";
+    options.headers = "X-API-KEY: s3cret";
+    options.keep_to_first_origin = true;
+    const Exchange refused = exchange(options);
+    EXPECT_EQ(readable(refused.response.message), "712 服务器未响应!");
+    EXPECT_EQ(refused.response.cause, TransferCause::redirect_elsewhere);
+    EXPECT_EQ(refused.response.refused_redirect, named);
+    EXPECT_EQ(refused.result, "");
+    EXPECT_TRUE(elsewhere.requests().empty());
+
+    // Within the origin, redirects are followed as ever.
+    options.url = service.base_url() + "/same";
+    const Exchange followed = exchange(options);
+    EXPECT_EQ(followed.result, "same origin");
+    EXPECT_EQ(followed.response.refused_redirect, "");
+  }
+}
+
+// Without the mark, a redirect elsewhere is followed; only the caller's
+// credentials and cookies stay behind.
+TEST(Credentials, AnUnmarkedRequestFollowsARedirectElsewhere) {
+  LoopbackServer elsewhere(reply_with("elsewhere"));
+  LoopbackServer service(
+      always({http_reply(302, "Found", "", "Location: " + elsewhere.base_url() + "/x\r\n")}));
+  const Exchange e = exchange(get(service.base_url() + "/", 2));
+  EXPECT_EQ(e.result, "elsewhere");
+  EXPECT_EQ(elsewhere.requests().size(), 1u);
+}
+
 TEST(EventPump, ANestedRequestFromThePumpCompletesInsideTheOuterOne) {
   LoopbackServer inner_server(reply_with("inner"));
   LoopbackServer outer_server([](const RecordedRequest&) {

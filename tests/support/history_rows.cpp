@@ -51,4 +51,17 @@ void fill_history(const std::filesystem::path& file, int rows) {
   if (committed != SQLITE_OK) throw std::runtime_error("cannot fill " + file.string());
 }
 
+HeldWriteLock::HeldWriteLock(const std::filesystem::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(connection_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw std::runtime_error("cannot lock " + file.string());
+}
+
+void HeldWriteLock::release() {
+  if (!connection_) return;
+  sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(connection_);
+  connection_ = nullptr;
+}
+
 }  // namespace quorvel::testing

@@ -1,25 +1,21 @@
-// Keeps each window generation that gave a short link, on a thread of its
-// own so a history file busy with another program never holds up the window.
+// The window's side of the history writer: its events become signals on the
+// window's thread, and what it tells waits for the history window.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string_view>
 
 #include "history/history_entry.h"
 #include "history/history_store.h"
+#include "history/history_writer.h"
 
 namespace quorvel::app {
 
-// A link handed to the recorder: its row id once written, none when the
-// store took nothing. Read on the writer thread only.
-using RecordedLink = std::shared_ptr<std::optional<std::int64_t>>;
+// A link handed to the recorder, for writing its check later; empty when nothing was recorded.
+using RecordedLink = history::Ticket;
 
 class HistoryRecorder final : public QObject {
   Q_OBJECT
@@ -29,16 +25,15 @@ class HistoryRecorder final : public QObject {
   ~HistoryRecorder() override;
 
   const std::shared_ptr<history::Store>& store() const { return store_; }
-  // Rows are written in the order given.
-  RecordedLink record(const history::NewEntry& entry);
-  // What the check of a recorded link found, written after the link itself.
-  void set_verification(const RecordedLink& link, std::string_view outcome);
+  RecordedLink record(history::NewEntry entry) { return writer_->keep(std::move(entry)); }
+  void set_verification(const RecordedLink& link, std::string_view outcome) {
+    writer_->set_verification(link, std::string(outcome));
+  }
   // Blocks until every row given so far is written (tests, and closing).
-  void wait_until_written();
-  // What the history told since the start and nobody has shown yet.
+  void wait_until_written() { writer_->wait_until_written(); }
+  // What the history told since the start and nobody has shown yet, also
+  // what the history window's own reads of the store noticed.
   QStringList take_notices();
-  // Adds what the store has to tell to the notices; true when there was anything.
-  bool collect_notices();
 
  signals:
   void recorded();
@@ -47,12 +42,13 @@ class HistoryRecorder final : public QObject {
   void notices_arrived();
 
  private:
-  // From the writer thread: the notices, then what the write has to tell (a signal), on the window's thread.
-  static void tell_after_write(QPointer<HistoryRecorder> self, std::function<void(HistoryRecorder&)> then);
+  // On the writer's thread, or the window's for the store's own notices.
+  void keep_notice(const std::string& notice);
 
   std::shared_ptr<history::Store> store_;
-  QThreadPool writer_;
+  std::mutex notices_mutex_;
   QStringList notices_;
+  std::unique_ptr<history::Writer> writer_;  // last: gone first, after writing everything
 };
 
 }  // namespace quorvel::app

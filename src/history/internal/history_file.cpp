@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Long enough for another program's single-row transaction, short enough that
-// a stuck one does not look like a hang.
-constexpr int busy_timeout_ms = 5000;
-
-bool is_damage(int code) { return primary(code) == SQLITE_CORRUPT || primary(code) == SQLITE_NOTADB; }
-
 bool is_disk_fault(int code) {
   switch (primary(code)) {
     case SQLITE_READONLY:
@@ -56,6 +50,26 @@ std::string make_private_file(const fs::path& file) {
   return {};
 }
 
+// A run that found the file itself read-only leaves the -wal and -shm SQLite
+// made then with the file's mode of that time; once the file is writable again
+// they must be too, or SQLite keeps the history read-only. Only regular files
+// of our own are changed, and only to the file's own mode.
+void restore_sidecar_access(const fs::path& file) {
+  struct stat database {};
+  if (stat(file.c_str(), &database) != 0 || (database.st_mode & S_IWUSR) == 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path sidecar = file;
+    sidecar += suffix;
+    const int descriptor = open(sidecar.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    struct stat found {};
+    if (fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode) && found.st_uid == geteuid() &&
+        (found.st_mode & S_IWUSR) == 0)
+      fchmod(descriptor, database.st_mode & 0666);
+    close(descriptor);
+  }
+}
+
 int prepare_file_once(sqlite3* connection) {
   int code = run(connection, "PRAGMA journal_mode = WAL");
   if (code == SQLITE_DONE) code = run(connection, "PRAGMA synchronous = NORMAL");
@@ -66,8 +80,8 @@ int prepare_file_once(sqlite3* connection) {
 // Switching a new file to WAL needs it to itself for a moment and does not
 // wait through the busy timeout; a second program starting at the same time
 // tries again.
-int prepare_file(sqlite3* connection) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_timeout_ms);
+int prepare_file(sqlite3* connection, std::chrono::milliseconds busy_timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + busy_timeout;
   int code = prepare_file_once(connection);
   while (primary(code) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -78,7 +92,8 @@ int prepare_file(sqlite3* connection) {
 
 }  // namespace
 
-HistoryFile::HistoryFile(fs::path file, bool enabled) : file_(std::move(file)) {
+HistoryFile::HistoryFile(fs::path file, bool enabled, std::chrono::milliseconds busy_timeout)
+    : file_(std::move(file)), busy_timeout_(busy_timeout) {
   if (!enabled) {
     state_ = State::off;
     off_reason_ = "history is off";
@@ -112,13 +127,14 @@ Handle HistoryFile::create() {
 }
 
 Handle HistoryFile::open_existing(Access access) {
+  restore_sidecar_access(file_);
   Opened opened = open_connection(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
   if (!opened.connection) {
     if (is_damage(opened.code)) return set_aside(access, opened.error);
     return turn_off("cannot open " + file_.string() + ": " + opened.error);
   }
   connection_ = std::move(opened.connection);
-  sqlite3_busy_timeout(connection_.get(), busy_timeout_ms);
+  sqlite3_busy_timeout(connection_.get(), static_cast<int>(busy_timeout_.count()));
 
   const SchemaCheck check = inspect_schema(connection_.get());
   switch (check.state) {
@@ -128,7 +144,9 @@ Handle HistoryFile::open_existing(Access access) {
       return set_aside(access, "it holds no Quorvel history");
     case SchemaState::busy:
       connection_.reset();
-      return {nullptr, "the history file is busy: " + std::string(sqlite3_errstr(check.code))};
+      return {nullptr, "the history file is busy: " + std::string(sqlite3_errstr(check.code)), true};
+    case SchemaState::unusable:
+      return turn_off("cannot read " + file_.string() + ": " + describe(connection_.get(), check.code));
     case SchemaState::newer:
       state_ = State::read_only;
       read_only_reason_ = "the history file " + file_.string() +
@@ -153,16 +171,16 @@ Handle HistoryFile::configure(Access access) {
   // WAL lets the window read while quorvel-cli writes. NORMAL syncs at each
   // checkpoint rather than each commit: a crash keeps the file whole, a power
   // cut may lose the last links.
-  const int code = prepare_file(connection);
+  const int code = prepare_file(connection, busy_timeout_);
   if (code == SQLITE_OK) {
     state_ = State::open;
     return {connection, {}};
   }
   if (is_damage(code)) return set_aside(access, describe(connection, code));
   const std::string error = describe(connection, code);
+  if (!is_busy(code)) return turn_off("cannot write to " + file_.string() + ": " + error);
   connection_.reset();
-  if (is_disk_fault(code)) return turn_off("cannot write to " + file_.string() + ": " + error);
-  return {nullptr, "cannot open the history file: " + error};
+  return {nullptr, "the history file is busy: " + error, true};
 }
 
 Handle HistoryFile::set_aside(Access access, std::string_view why) {

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,11 +20,12 @@ enum class Access { read, change, add };
 struct Handle {
   sqlite3* connection = nullptr;
   std::string error;  // when there is no connection; "" means no file yet, so nothing to read
+  bool busy = false;  // no connection only because another program holds the file
 };
 
 class HistoryFile {
  public:
-  HistoryFile(std::filesystem::path file, bool enabled);
+  HistoryFile(std::filesystem::path file, bool enabled, std::chrono::milliseconds busy_timeout);
 
   bool is_off() const { return state_ == State::off; }
   bool is_read_only() const { return state_ == State::read_only; }
@@ -45,6 +47,7 @@ class HistoryFile {
   Handle refuse_write() const;
 
   std::filesystem::path file_;
+  std::chrono::milliseconds busy_timeout_;
   State state_ = State::closed;
   Connection connection_;
   std::string read_only_reason_;

@@ -61,9 +61,8 @@ Contents read_contents(sqlite3* connection) {
 }
 
 SchemaCheck failed(int code) {
-  return {primary(code) == SQLITE_BUSY || primary(code) == SQLITE_LOCKED ? SchemaState::busy
-                                                                         : SchemaState::damaged,
-          code};
+  if (is_busy(code)) return {SchemaState::busy, code};
+  return {is_damage(code) ? SchemaState::damaged : SchemaState::unusable, code};
 }
 
 int apply_steps(sqlite3* connection) {

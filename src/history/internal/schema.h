@@ -9,17 +9,18 @@ namespace quorvel::history::internal {
 inline constexpr int current_schema_version = 1;
 
 enum class SchemaState {
-  empty,    // a new file: nothing in it yet
-  ours,     // our table, at this version or an older one
-  newer,    // written by a later program: read it, never change it
-  foreign,  // a database, but not a history
-  damaged,  // not a database, or one SQLite finds broken
-  busy,     // another program held it for longer than the busy timeout
+  empty,     // a new file: nothing in it yet
+  ours,      // our table, at this version or an older one
+  newer,     // written by a later program: read it, never change it
+  foreign,   // a database, but not a history
+  damaged,   // not a database, or one SQLite finds broken
+  busy,      // another program held it for longer than the busy timeout
+  unusable,  // unread for another reason (access, I/O, its -wal or -shm): not damage
 };
 
 struct SchemaCheck {
   SchemaState state = SchemaState::empty;
-  int code = SQLITE_OK;  // SQLite's code when state is damaged or busy
+  int code = SQLITE_OK;  // SQLite's code when state is damaged, busy or unusable
 };
 
 SchemaCheck inspect_schema(sqlite3* connection);

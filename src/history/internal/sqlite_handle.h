@@ -61,6 +61,12 @@ int run(sqlite3* connection, std::string_view sql);
 // The primary result code: SQLITE_CORRUPT for every kind of corruption.
 inline int primary(int code) { return code & 0xFF; }
 
+// Only these mean the file itself is broken; any other failure leaves it be.
+inline bool is_damage(int code) { return primary(code) == SQLITE_CORRUPT || primary(code) == SQLITE_NOTADB; }
+
+// Another connection holds what this one needs; it may be free later.
+inline bool is_busy(int code) { return primary(code) == SQLITE_BUSY || primary(code) == SQLITE_LOCKED; }
+
 // "database disk image is malformed" and the like, for a message.
 std::string describe(sqlite3* connection, int code);
 
