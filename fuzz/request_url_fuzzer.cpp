@@ -1,7 +1,7 @@
 // Input: a request URL. What the transfer asks for keeps the scheme and host
-// of the address as written, carries no control byte or space, no non-ASCII
-// byte outside the host (path and query go out percent-encoded), and splits
-// again to itself.
+// of the address as written (a host with non-ASCII letters in its xn-- form),
+// carries no control byte, space or non-ASCII byte (path and query go out
+// percent-encoded), and splits again to itself.
 #include <arpa/inet.h>
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include "http/request_url.h"
 #include "text/case.h"
 #include "text/code_page.h"
+#include "text/host_name.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ bool same_ipv4_address(const std::string& a, const std::string& b) {
 
 bool is_control_or_space(unsigned char byte) { return byte <= 0x20 || byte == 0x7F; }
 
+// The written host as it is sent: with non-ASCII letters (UTF-8 or GBK), its xn-- form.
+std::string ascii_form(const std::string& host) {
+  if (quorvel::text::is_ascii(host)) return host;
+  return quorvel::text::host_to_ascii(quorvel::text::utf8_or_gbk_to_utf8(host).view()).value_or("");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -53,15 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!split) return 0;
   for (const char c : *split)
     if (is_control_or_space(static_cast<unsigned char>(c))) std::abort();
-  const std::size_t path = split->find('/', split->find("://") + 3);
-  if (path == std::string::npos || !quorvel::text::is_ascii(std::string_view(*split).substr(path)))
+  if (!quorvel::text::is_ascii(*split) || split->find('/', split->find("://") + 3) == std::string::npos)
     std::abort();
   const auto asked = origin_of(url);
   const auto sent = origin_of(*split);
   using quorvel::text::equal_ignoring_ascii_case;
   if (!asked || !sent || !equal_ignoring_ascii_case(asked->scheme, sent->scheme)) std::abort();
   // The transfer's host may only be the written one, in its canonical form.
-  if (!equal_ignoring_ascii_case(sent->host, asked->host) && !same_ipv4_address(asked->host, sent->host))
+  const std::string written = ascii_form(asked->host);
+  if (!equal_ignoring_ascii_case(sent->host, written) && !same_ipv4_address(written, sent->host))
     std::abort();
   if (quorvel::http::split_request_url(*split) != split) std::abort();
   return 0;

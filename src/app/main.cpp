@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <span>
 
+#include "app/bus/single_instance.h"
+#include "app/desktop/desktop_session.h"
+#include "app/desktop/detached_command.h"
 #include "app/main_window/main_window.h"
 #include "app/qt_translations.h"
 #include "app/run_until_closed.h"
@@ -41,10 +44,16 @@ int main(int argc, char** argv) {
     print_error(choice.error);
     return 2;
   }
+  // Before Qt starts any thread: the shell gets its status while the clipboard's owner stays.
+  if (arguments.shorten_clipboard) quorvel::app::detach_until_told();
 
   int qt_argc = argc > 0 ? 1 : 0;
   QApplication application(qt_argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(quorvel::app::desktop_id));
+  if (!arguments.new_instance && quorvel::app::hand_over_to_running(arguments.shorten_clipboard)) {
+    quorvel::app::tell_command_status(0);
+    return 0;
+  }
   // Without it Qt's own texts stay English; the window works all the same.
   quorvel::app::install_qt_translations();
   quorvel::app::keep_ui_thread_responsive();
@@ -53,6 +62,11 @@ int main(int argc, char** argv) {
   window->set_copy_on_success(settings.settings.copy_on_success);
   window->set_history(std::make_shared<quorvel::history::Store>(
       quorvel::core::history_file(), settings.settings.history && !arguments.no_history));
-  window->set_link_check(settings.settings.verify && !arguments.no_verify);
-  quorvel::app::run_until_closed(*window);
+  const bool link_check = settings.settings.verify && !arguments.no_verify;
+  window->set_link_check(link_check);
+  window->set_batch_settings(settings.settings.parallel, settings.settings.strip_tracking);
+  auto* session =
+      new quorvel::app::DesktopSession(*window, settings.settings, link_check, !arguments.new_instance);
+  if (arguments.shorten_clipboard) session->serve_clipboard_command();
+  quorvel::app::run_until_closed(*window, !arguments.background);
 }

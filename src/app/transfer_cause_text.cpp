@@ -44,7 +44,7 @@ const char* utf8_words(http::TransferCause cause) {
     case TransferCause::nothing_received:
       return "服务器没有回复就关闭了连接";
     case TransferCause::not_http:
-      return "服务器的回复不是 HTTP";
+      return "服务器的回复不是有效的 HTTP";
     case TransferCause::too_many_redirects:
       return "重定向次数过多";
     case TransferCause::redirect_scheme:

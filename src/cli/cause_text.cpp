@@ -42,7 +42,7 @@ std::string_view cause_text(http::TransferCause cause) {
     case TransferCause::nothing_received:
       return "the server closed the connection without replying";
     case TransferCause::not_http:
-      return "the server's reply is not HTTP";
+      return "the server's reply is not valid HTTP";
     case TransferCause::too_many_redirects:
       return "too many redirects";
     case TransferCause::redirect_scheme:

@@ -118,6 +118,7 @@ class Parser final {
     } else if (option.name == "--service") {
       if (auto value = value_for(option)) result_.service = std::move(*value);
     } else if (service_option(option)) {
+    } else if (many_links_option(option)) {
     } else if (option.name == "--timeout") {
       const auto value = value_for(option);
       if (!value) return;
@@ -130,6 +131,26 @@ class Parser final {
     } else {
       fail("unknown option '" + std::string(option.name) + "'");
     }
+  }
+
+  bool many_links_option(const OptionValue& option) {
+    const bool takes_value =
+        option.name == "--csv" || option.name == "--parallel" || option.name == "--format";
+    if (!takes_value && option.name != "--text" && option.name != "--strip-tracking") return false;
+    many_links_given_ = true;
+    std::string value;
+    if (takes_value) {
+      auto given = value_for(option);
+      if (!given) return true;
+      value = std::move(*given);
+    } else if (option.inline_value) {
+      fail("option " + std::string(option.name) + " takes no value");
+      return true;
+    }
+    std::string error;
+    result_.many_links.take(option.name, value, error);
+    if (!error.empty()) fail(error + ", not '" + value + "'");
+    return true;
   }
 
   void history_option(std::string_view name, const std::string& value) {
@@ -290,6 +311,12 @@ class Parser final {
       if (result_.addresses.empty()) return UsageError{"expand needs at least one link"};
       if (result_.service) return UsageError{"--service belongs to the shorten and check commands"};
     }
+    if (many_links_given_ && *command_ != Command::shorten)
+      return UsageError{"--text, --csv, --parallel, --format and --strip-tracking belong to shorten"};
+    if (const std::string conflict =
+            result_.many_links.conflict(result_.addresses.size(), result_.json, result_.alias.has_value());
+        !conflict.empty())
+      return UsageError{conflict};
     if (result_.alias && (*command_ != Command::shorten || result_.addresses.size() != 1))
       return UsageError{"--alias names the link of one address given to shorten"};
     if (*command_ == Command::check && !result_.addresses.empty())
@@ -310,6 +337,7 @@ class Parser final {
   std::optional<Command> command_;
   std::optional<ServiceAction> service_action_;
   bool service_options_given_ = false;
+  bool many_links_given_ = false;
   bool help_ = false;
   bool version_ = false;
   std::optional<UsageError> error_;
@@ -326,6 +354,8 @@ std::string help_text() {
   return R"(Usage: quorvel-cli [OPTION]... list
        quorvel-cli [OPTION]... shorten [--service NAME|NUMBER] [--no-verify] [URL]...
        quorvel-cli [OPTION]... shorten [--service NAME|NUMBER] --alias NAME URL
+       quorvel-cli [OPTION]... shorten [--parallel N] [--strip-tracking] [--format csv]
+                               (--text [FILE] | --csv FILE | [URL]...)
        quorvel-cli [OPTION]... expand [--hops N] LINK...
        quorvel-cli [OPTION]... check [--service NAME|NUMBER] [--address URL]
        quorvel-cli history [TEXT] [--limit N] [--json]
@@ -376,6 +406,17 @@ Options:
   --no-verify           shorten: do not check new links (setting verify=off)
   --alias NAME          shorten: ask for a short link of this name (1 to 64 of
                         A-Z a-z 0-9 _ -), for interfaces that offer it
+  --text [FILE]         shorten: print the text of FILE or standard input
+                        (UTF-8) with every http and https link replaced by
+                        its short link; a link that fails stays as it was
+  --csv FILE            shorten: the addresses of the first column headed
+                        url, address or long of a CSV file (RFC 4180)
+  --parallel N          shorten: up to N requests at once, 1 to 16 (setting
+                        parallel=, 4 unless set, for --text and --csv);
+                        results still in the order given
+  --format csv          shorten: long,short,check,error rows with a header
+  --strip-tracking      shorten: remove utm_* and the like from each
+                        address first (setting strip_tracking=on)
   --hops N              expand: at most N requests per link (default 10)
   --address URL         check: the address to shorten (default
                         https://example.com/quorvel-check, on a domain

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "cli/many_links_options.h"
+
 namespace quorvel::cli {
 
 enum class Command { help, version, list, shorten, history, service, expand, check };
@@ -50,6 +52,7 @@ struct Arguments {
   bool clear = false;
   bool yes = false;                  // --clear without asking
   ServiceArguments service_command;  // for Command::service
+  ManyLinksOptions many_links;       // shorten --text, --csv, --parallel, --format, --strip-tracking
 };
 
 struct UsageError {

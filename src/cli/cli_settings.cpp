@@ -26,6 +26,8 @@ std::variant<RunSettings, UsageError> resolve_settings(const Arguments& argument
   settings.link_requests.proxy = settings.catalogue.proxy;
   if (arguments.timeout_seconds > 0) settings.link_requests.timeout_seconds = arguments.timeout_seconds;
   settings.verify = file.settings.verify && !arguments.no_verify;
+  settings.parallel = file.settings.parallel;
+  settings.strip_tracking = file.settings.strip_tracking;
   return settings;
 }
 

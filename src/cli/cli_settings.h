@@ -21,6 +21,8 @@ struct RunSettings {
   bool verify = true;                      // check each new short link
   std::vector<std::string> warnings;       // settings that were ignored, one line each
   bool keep_history = true;                // history=off or --no-history: false
+  int parallel = 4;                        // parallel=: requests at once for a batch
+  bool strip_tracking = false;             // strip_tracking=on
 };
 
 // A bad flag is a usage error; a bad setting only a warning, as in the window.

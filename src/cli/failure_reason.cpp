@@ -10,7 +10,7 @@ namespace quorvel::cli {
 namespace {
 
 // What the request function's numbered failures mean to someone at a terminal.
-std::string_view failure_meaning(int code) {
+std::string_view failure_meaning(int code, http::TransferCause cause) {
   switch (code) {
     case 700:
       return "no HTTP support on this system";
@@ -35,9 +35,16 @@ std::string_view failure_meaning(int code) {
     case 711:
       return "the request could not be sent (no connection, refused, or a TLS failure)";
     case 712:
-      return "the service did not answer in time";
+      // The same number for a reply that never came and for one that came unusable.
+      if (cause == http::TransferCause::timed_out || cause == http::TransferCause::none)
+        return "the service did not answer in time";
+      return "the service gave no usable answer";
     case 713:
       return "the reply broke off";
+    case 714:
+      return "the reply is larger than allowed";
+    case 715:
+      return "the request took longer than allowed";
     default:
       return "the request failed";
   }
@@ -47,9 +54,7 @@ constexpr std::size_t longest_reply_shown = 120;
 
 // The numbered message with the cause the transfer knows, if any, and where a refused redirect led.
 std::string failure_with_cause(const core::Generation& generation) {
-  const std::string_view cause = cause_text(generation.cause);
-  std::string text = english_message(generation);
-  if (!cause.empty()) text += ": " + std::string(cause);
+  std::string text = numbered_failure_text(generation.failure_code, generation.cause);
   if (!generation.refused_redirect.empty())
     text += ": " + quoted_input(text::utf8_or_gbk_to_utf8(generation.refused_redirect).str(), 2000);
   return text;
@@ -65,12 +70,16 @@ std::string broken_off(const core::Generation& generation, const std::string& re
 
 }  // namespace
 
-std::string numbered_failure_text(int code) {
-  return std::to_string(code) + " " + std::string(failure_meaning(code));
+std::string numbered_failure_text(int code, http::TransferCause cause) {
+  std::string text = std::to_string(code) + " " + std::string(failure_meaning(code, cause));
+  if (const std::string_view words = cause_text(cause); !words.empty()) text += ": " + std::string(words);
+  return text;
 }
 
 std::string english_message(const core::Generation& generation) {
-  if (generation.failure_code != 0) return numbered_failure_text(generation.failure_code);
+  if (generation.failure_code != 0)
+    return std::to_string(generation.failure_code) + " " +
+           std::string(failure_meaning(generation.failure_code, generation.cause));
   return terminal_text(generation.message);
 }
 

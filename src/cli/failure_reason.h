@@ -10,8 +10,9 @@ namespace quorvel::cli {
 // "" when the generation gave a short link.
 std::string failure_reason(const core::Generation& generation);
 
-// What one of the request function's numbered failures means, with its number: "712 the service ...".
-std::string numbered_failure_text(int code);
+// What one of the request function's numbered failures means, with its number
+// and the cause when the transfer knows it: "712 the service ...: the connection timed out".
+std::string numbered_failure_text(int code, http::TransferCause cause = http::TransferCause::none);
 
 // The request's message in English: the status text, or what a numbered failure means.
 std::string english_message(const core::Generation& generation);

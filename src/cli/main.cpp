@@ -16,6 +16,8 @@
 #include "cli/interruption.h"
 #include "cli/line_reader.h"
 #include "cli/list_output.h"
+#include "cli/many_links.h"
+#include "cli/many_links_options.h"
 #include "cli/own_service_commands.h"
 #include "cli/own_service_rows.h"
 #include "cli/service_check.h"
@@ -65,10 +67,40 @@ recorder(BatchHistory& history, const InterfaceEntry& service) {
   };
 }
 
+// The addresses as one batch of the core: a text, a CSV file, or several at a time.
+int shorten_many(const Arguments& arguments, const RunSettings& settings, const InterfaceEntry& service,
+                 BatchHistory& history, StandardOutput& output, StandardError& errors) {
+  const ManyLinksOptions& options = arguments.many_links;
+  ManyLinks run;
+  run.service = &service;
+  if (auto error =
+          read_many_links({options, arguments.addresses, STDIN_FILENO, interruption_descriptor()}, run)) {
+    errors.report(*error);
+    return 1;
+  }
+  if (interrupted()) return interrupted_exit_status;
+  run.options.generation = settings.generation;
+  run.options.verify = settings.verify;
+  run.options.link_requests = settings.link_requests;
+  run.options.strip_tracking = options.strip_tracking || settings.strip_tracking;
+  // Addresses given one by one keep going one after the other unless asked otherwise.
+  run.options.parallel = options.parallel.value_or(options.text || options.csv_file ? settings.parallel : 1);
+  run.output = options.csv_output ? ManyLinksOutput::csv
+               : arguments.json   ? ManyLinksOutput::json
+                                  : ManyLinksOutput::lines;
+  run.on_made = [record = recorder(history, service)](const quorvel::core::BatchLink& link) {
+    record(link.sent, *link.generation, link.check);
+  };
+  return run_many_links(run, output, errors);
+}
+
 int shorten(const Arguments& arguments, const RunSettings& settings, const LoadedCatalogue& catalogue,
             BatchHistory& history, StandardOutput& output, StandardError& errors) {
   const auto service = choose_service(catalogue.interfaces, arguments.service);
   if (const auto* error = std::get_if<UsageError>(&service)) return usage_error(errors, *error);
+  if (arguments.many_links.as_batch(settings.strip_tracking))
+    return shorten_many(arguments, settings, *std::get<const InterfaceEntry*>(service), history, output,
+                        errors);
 
   Batch batch;
   batch.service = std::get<const InterfaceEntry*>(service);

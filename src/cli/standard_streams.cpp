@@ -30,13 +30,17 @@ StandardOutput::StandardOutput(StandardError& errors, int descriptor)
     : errors_(errors), descriptor_(descriptor), is_terminal_(::isatty(descriptor) == 1) {}
 
 bool StandardOutput::write_line(std::string_view line) {
-  if (failed_) return false;
-  if (is_terminal_) errors_.clear_progress();
   std::string whole;
   whole.reserve(line.size() + 1);
   whole.append(line).push_back('\n');
+  return write(whole);
+}
+
+bool StandardOutput::write(std::string_view bytes) {
+  if (failed_) return false;
+  if (is_terminal_) errors_.clear_progress();
   int error_number = 0;
-  if (write_fully(descriptor_, whole, &error_number)) return true;
+  if (write_fully(descriptor_, bytes, &error_number)) return true;
   failed_ = true;
   // A reader that went away (| head -1) is no error worth a word.
   if (error_number != EPIPE)

@@ -17,6 +17,8 @@ class StandardOutput final {
   // Writes the line and a line feed; false once the output is gone (a closed
   // pipe ends quietly, any other failure is reported once).
   bool write_line(std::string_view line);
+  // The bytes as they stand, with no line feed added.
+  bool write(std::string_view bytes);
   bool failed() const { return failed_; }
   // The reading end of a pipe has closed, so nothing written would arrive.
   bool reader_gone() const;

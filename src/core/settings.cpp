@@ -1,12 +1,14 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
 
 #include "core/data_paths.h"
+#include "core/settings_line.h"
 #include "text/case.h"
 
 namespace quorvel::core {
@@ -14,27 +16,6 @@ namespace {
 
 // A settings file is a few lines; anything far larger is no settings file.
 constexpr std::uintmax_t max_settings_size = 1 << 20;
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// Keys are matched, and quoted in warnings, in lower case.
-std::string lower_key(std::string_view key) {
-  std::string out(key);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(text::lower_ascii(c)); });
-  return out;
-}
-
-// One value in double quotes keeps its spaces at the ends.
-std::string_view unquote(std::string_view value) {
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-    return value.substr(1, value.size() - 2);
-  return value;
-}
 
 std::optional<bool> parse_bool(std::string_view value) {
   for (const char* yes : {"true", "yes", "on", "1"})
@@ -55,11 +36,11 @@ std::string printable(std::string_view text) {
 class SettingsParser {
  public:
   SettingsRead parse(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark from some editors
+    text = without_byte_order_mark(text);
     int number = 0;
     while (!text.empty()) {
       const auto end = text.find('\n');
-      read_line(++number, trim(text.substr(0, end)));
+      read_line(++number, read_settings_line(text.substr(0, end)));
       text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     return std::move(read_);
@@ -71,19 +52,20 @@ class SettingsParser {
                              ", ignored");
   }
 
-  void read_line(int number, std::string_view line) {
-    if (line.empty() || line.front() == '#' || line.front() == ';') return;
-    if (line.front() == '[') {
-      if (line.back() != ']') return warn(number, "not an INI line");
-      in_our_section_ = text::equal_ignoring_ascii_case(trim(line.substr(1, line.size() - 2)), "quorvel");
-      return;
+  void read_line(int number, const SettingsLine& line) {
+    switch (line.kind) {
+      case SettingsLine::Kind::blank_or_comment:
+        return;
+      case SettingsLine::Kind::not_ini:
+        return warn(number, "not an INI line");
+      case SettingsLine::Kind::section:
+        in_our_section_ = line.our_section;
+        return;
+      case SettingsLine::Kind::key_value:
+        if (!in_our_section_)
+          return warn(number, "key \"" + printable(line.key) + "\" outside the [quorvel] section");
+        return set(number, line.key, line.value);
     }
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos) return warn(number, "not an INI line");
-    const std::string key = lower_key(trim(line.substr(0, equals)));
-    const std::string_view value = unquote(trim(line.substr(equals + 1)));
-    if (!in_our_section_) return warn(number, "key \"" + printable(key) + "\" outside the [quorvel] section");
-    set(number, key, value);
   }
 
   void set(int number, const std::string& key, std::string_view value) {
@@ -98,6 +80,18 @@ class SettingsParser {
       set_bool(number, key, value, settings.history);
     } else if (key == "verify") {
       set_bool(number, key, value, settings.verify);
+    } else if (key == "parallel") {
+      set_parallel(number, value, settings.parallel);
+    } else if (key == "strip_tracking") {
+      set_bool(number, key, value, settings.strip_tracking);
+    } else if (key == "default_service") {
+      settings.default_service = value.empty() ? std::nullopt : std::optional<std::string>(value);
+    } else if (key == "shortcut") {
+      settings.shortcut = std::string(value);
+    } else if (key == "tray") {
+      set_bool(number, key, value, settings.tray);
+    } else if (key == "autostart") {
+      set_bool(number, key, value, settings.autostart);
     } else {
       warn(number, "unknown key \"" + printable(key) + "\"");
     }
@@ -108,6 +102,16 @@ class SettingsParser {
       target = *flag;
     } else {
       warn(number, key + "=" + printable(value) + " is not true or false");
+    }
+  }
+
+  void set_parallel(int number, std::string_view value, int& target) {
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (error == std::errc() && end == value.data() + value.size() && parsed >= 1 && parsed <= 16) {
+      target = parsed;
+    } else {
+      warn(number, "parallel=" + printable(value) + " is not a number from 1 to 16");
     }
   }
 

@@ -16,6 +16,13 @@ struct Settings {
   bool copy_on_success = false;
   bool history = true;  // false: no history is kept and its file is never opened
   bool verify = true;   // check each new short link against its long address
+  // The service the clipboard's links go through, by its name in the list; nothing: the window's choice.
+  std::optional<std::string> default_service;
+  std::string shortcut = "Ctrl+Alt+S";  // the desktop-wide key that shortens the clipboard; "" for none
+  bool tray = false;                    // an icon in the tray; the window's closing then only hides it
+  bool autostart = false;               // start with the desktop session, in the tray
+  int parallel = 4;                     // requests a batch keeps open at once, 1 to 16
+  bool strip_tracking = false;          // remove utm_* and the like from an address before it is sent
 };
 
 struct SettingsRead {

@@ -9,6 +9,7 @@
 
 #include "http/curl_failure_cause.h"
 #include "http/event_pump.h"
+#include "http/fixed_addresses.h"
 #include "http/redirect_target.h"
 #include "http/response_collector.h"
 #include "http/stop_signal.h"
@@ -72,6 +73,7 @@ struct CurlExchange::State {
   CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* headers_elsewhere = nullptr;  // without the first-host-only lines
+  curl_slist* resolve_list = nullptr;       // the fixed addresses, as libcurl takes them
   std::string_view verb = verb_of(HttpMethod::get);
   Clock::duration timeout{};
   ResponseCollector response;
@@ -98,6 +100,8 @@ struct CurlExchange::State {
   std::optional<std::size_t> max_body_size;
   std::optional<Clock::time_point> deadline;
   std::optional<HttpFailure> limit_failure;
+  // An unfollowed redirect's body over the limit is not read: its Location is the answer.
+  bool redirect_body_skipped = false;
   std::optional<HttpFailure> failure;
   TransferCause cause = TransferCause::none;
   bool via_proxy = false;
@@ -107,6 +111,7 @@ struct CurlExchange::State {
     if (easy) curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
     curl_slist_free_all(headers_elsewhere);
+    curl_slist_free_all(resolve_list);
   }
 
   template <typename Value>
@@ -131,10 +136,21 @@ struct CurlExchange::State {
     const bool headers_end = line == "\r\n" || line == "\n";
     if (headers_end && state.ends_leg_for_redirect()) return 0;  // its body is of no use
     if (headers_end && state.announces_body_over_limit()) {
-      state.limit_failure = HttpFailure::body_too_large;
+      state.end_for_body_over_limit();
       return 0;  // before a byte of the body is read
     }
     return size * count;
+  }
+
+  // A redirect that ends the transfer is answered by its Location; its body
+  // is dropped. Any other body over the limit is a failure.
+  void end_for_body_over_limit() {
+    if (response_code() >= 300 && response_code() <= 399 && first_location) {
+      redirect_body_skipped = true;
+      response.drop_body();
+    } else {
+      limit_failure = HttpFailure::body_too_large;
+    }
   }
 
   long response_code() const {
@@ -218,10 +234,20 @@ struct CurlExchange::State {
            set_credentials_for(target.origin) && curl_multi_add_handle(multi, easy) == CURLM_OK;
   }
 
+  bool fix_addresses() {
+    const std::vector<std::string> entries = http::fixed_addresses();
+    for (const std::string& entry : entries) {
+      curl_slist* grown = curl_slist_append(resolve_list, entry.c_str());
+      if (!grown) return false;
+      resolve_list = grown;
+    }
+    return entries.empty() || set(CURLOPT_RESOLVE, resolve_list);
+  }
+
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& state = *static_cast<State*>(user);
     if (state.max_body_size && size * count > *state.max_body_size - state.response.body_size()) {
-      state.limit_failure = HttpFailure::body_too_large;
+      state.end_for_body_over_limit();
       return 0;
     }
     curl_off_t expected = -1;
@@ -319,6 +345,7 @@ struct CurlExchange::State {
   // The step a transfer ended in: connecting and sending, waiting for the
   // final response's headers, or reading its body.
   std::optional<HttpFailure> classify(CURLcode result) {
+    if (redirect_body_skipped) return std::nullopt;
     if (limit_failure) return limit_failure;
     if (refused_redirect) return HttpFailure::no_response;
     const bool final_headers_read = response.completed_responses() > redirects_followed;
@@ -357,7 +384,7 @@ bool CurlExchange::open_session(std::string_view proxy) {
             s.set(CURLOPT_PREREQFUNCTION, &State::on_request_ready) && s.set(CURLOPT_PREREQDATA, &s) &&
             s.set(CURLOPT_OPENSOCKETFUNCTION, &State::on_open_socket) && s.set(CURLOPT_OPENSOCKETDATA, &s);
   if (const char* file = trusted_certificate_file()) ok = ok && s.set(CURLOPT_CAINFO, file);
-  return ok;
+  return ok && s.fix_addresses();
 }
 
 bool CurlExchange::set_timeout(std::int64_t milliseconds) {

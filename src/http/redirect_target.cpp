@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "text/case.h"
+#include "text/code_page.h"
+#include "text/host_name.h"
 
 namespace quorvel::http {
 namespace {
@@ -27,6 +29,14 @@ std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned int flags 
   return copy;
 }
 
+// A host with non-ASCII letters in its xn-- form, as the first request's host
+// is sent, so that libcurl is handed one form and origins compare alike.
+void use_ascii_host(CURLU* url) {
+  const auto host = part(url, CURLUPART_HOST);
+  if (!host || text::is_ascii(*host)) return;
+  if (const auto ascii = text::host_to_ascii(*host)) curl_url_set(url, CURLUPART_HOST, ascii->c_str(), 0);
+}
+
 }  // namespace
 
 std::optional<RedirectTarget> resolve_redirect(const std::string& from, std::string_view location) {
@@ -38,6 +48,7 @@ std::optional<RedirectTarget> resolve_redirect(const std::string& from, std::str
   if (!url || curl_url_set(url.get(), CURLUPART_URL, from.c_str(), flags) != CURLUE_OK ||
       curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), flags) != CURLUE_OK)
     return std::nullopt;
+  use_ascii_host(url.get());
   auto whole = part(url.get(), CURLUPART_URL);
   auto scheme = part(url.get(), CURLUPART_SCHEME);
   if (!whole || !scheme) return std::nullopt;

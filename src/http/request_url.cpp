@@ -8,6 +8,7 @@
 #include "text/c_handle.h"
 #include "text/case.h"
 #include "text/code_page.h"
+#include "text/host_name.h"
 #include "text/url_encoding.h"
 
 namespace quorvel::http {
@@ -53,6 +54,14 @@ bool same_ipv4_address(const std::string& written, const std::string& parsed) {
   return inet_aton(written.c_str(), &a) != 0 && inet_aton(parsed.c_str(), &b) != 0 && a.s_addr == b.s_addr;
 }
 
+// The host as it goes to libcurl: a name with non-ASCII letters (UTF-8, or
+// GBK from a catalogue) in its xn-- form, which every resolver and proxy
+// reads; nothing when the name breaks the rules of host names.
+std::optional<std::string> transfer_host(std::string_view host) {
+  if (text::is_ascii(host)) return std::string(host);
+  return text::host_to_ascii(text::utf8_or_gbk_to_utf8(host).view());
+}
+
 }  // namespace
 
 std::optional<std::string> split_request_url(std::string_view url) {
@@ -66,20 +75,26 @@ std::optional<std::string> split_request_url(std::string_view url) {
       written_host(url.substr(authority + 3, std::min(authority_end, url.size()) - authority - 3));
   // libcurl would decode an escaped host (and a zone index) into some other name.
   if (host.empty() || host.find('%') != std::string_view::npos) return std::nullopt;
+  const auto ascii_host = transfer_host(host);
+  if (!ascii_host) return std::nullopt;
   const std::string_view rest = authority_end == std::string_view::npos ? "" : url.substr(authority_end);
   const bool path_empty = !rest.starts_with('/');
 
   UrlHandle handle(curl_url());
   if (!handle) return std::nullopt;
-  const std::string prepared = std::string(url.substr(0, authority_end)) + percent_encode_loose_bytes(rest);
+  const auto host_start = static_cast<std::size_t>(host.data() - url.data());
+  const std::string prepared =
+      std::string(url.substr(0, host_start)) + *ascii_host +
+      std::string(url.substr(host_start + host.size(), authority_end - host_start - host.size())) +
+      percent_encode_loose_bytes(rest);
   if (curl_url_set(handle.get(), CURLUPART_URL, prepared.c_str(), 0) != CURLUE_OK) return std::nullopt;
 
   const auto scheme = url_part(handle.get(), CURLUPART_SCHEME);
   if (!scheme || (*scheme != "http" && *scheme != "https")) return std::nullopt;
   // The transfer goes to the host the address names, never one libcurl reads differently.
   const auto parsed_host = url_part(handle.get(), CURLUPART_HOST);
-  if (!parsed_host || (!text::equal_ignoring_ascii_case(*parsed_host, host) &&
-                       !same_ipv4_address(std::string(host), *parsed_host)))
+  if (!parsed_host || (!text::equal_ignoring_ascii_case(*parsed_host, *ascii_host) &&
+                       !same_ipv4_address(*ascii_host, *parsed_host)))
     return std::nullopt;
 
   // Credentials in the URL are not used; the fragment never travels.

@@ -23,6 +23,7 @@ class ResponseCollector final {
   const std::string& header_block() const { return block_; }
   std::size_t body_size() const { return body_.size(); }
   text::Bytes take_body() { return std::move(body_); }
+  void drop_body() { text::Bytes().swap(body_); }
 
  private:
   std::string block_;

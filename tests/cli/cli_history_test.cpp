@@ -180,13 +180,14 @@ TEST_F(CliHistory, TwoBatchesAtOnceKeepEveryLinkOnce) {
   EXPECT_EQ(std::unique(addresses.begin(), addresses.end()), addresses.end());
 }
 
-// Another program holds the history's write lock past the busy timeout: the
-// links wait and are kept once it lets go, and nothing is said.
+// Another program holds the history's write lock past the busy timeout of the
+// opening and of the first write after it: the links wait and are kept once it
+// lets go, and nothing is said.
 TEST_F(CliHistory, LinksHeldBackByAnotherProgramAreKeptOnceItLetsGo) {
   shorten({"http://a/0"});
   auto other_program = std::make_unique<quorvel::testing::HeldWriteLock>(history_file());
   auto letting_go = std::async(std::launch::async, [&other_program] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(11'000));
     other_program->release();
   });
   std::vector<std::string> addresses{"shorten"};

@@ -9,12 +9,19 @@
 #include "cli/cli_process.h"
 #include "cli/redirecting_service.h"
 #include "support/loopback_catalogue.h"
+#include "support/loopback_proxy.h"
+#include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::cli::testing {
 namespace {
 
+using quorvel::testing::http_reply;
 using quorvel::testing::LoopbackCatalogue;
+using quorvel::testing::LoopbackProxy;
+using quorvel::testing::LoopbackServer;
+using quorvel::testing::RecordedRequest;
+using quorvel::testing::ScriptedReply;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -125,6 +132,32 @@ TEST_F(CliLinks, ExpandStopsWhereItMust) {
   }
   const CliResult script = cli({"expand", service.address("/script")});
   EXPECT_THAT(script.out, HasSubstr("Location: 'javascript:alert(1)'"));
+}
+
+// A redirect's Location is its answer, whatever the size of the page it comes with.
+TEST(CliExpand, ALargeRedirectIsAnsweredByItsLocation) {
+  LoopbackServer server([](const RecordedRequest& request) {
+    if (request.target == "/large")
+      return ScriptedReply{
+          "HTTP/1.1 301 Moved\r\nLocation: /end\r\nContent-Length: 104857600\r\n\r\nmoved", {}, {}, true};
+    return ScriptedReply{http_reply(200, "OK", "end")};
+  });
+  const CliResult result = run_cli({.arguments = {"expand", server.base_url() + "/large"}});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_THAT(result.out_lines(),
+              ElementsAre(StartsWith("1\t301\t'" + server.base_url() + "/large'\tLocation: '/end'"),
+                          StartsWith("2\t200\t'" + server.base_url() + "/end'")));
+}
+
+// The host of a link with non-ASCII letters goes to the proxy in its xn-- form.
+TEST(CliExpand, AnInternationalHostReachesTheProxy) {
+  LoopbackProxy proxy;
+  const CliResult result =
+      run_cli({.arguments = {"--proxy", proxy.address(), "expand", "http://bücher.example/"}});
+  ASSERT_EQ(proxy.requests().size(), 1u) << result.out << result.err;
+  EXPECT_EQ(proxy.requests()[0].target, "http://xn--bcher-kva.example/");
+  // The stand-in refuses to go beyond 127.0.0.1: its refusal is the answer.
+  EXPECT_THAT(result.out, StartsWith("1\t403\t'http://bücher.example/'"));
 }
 
 TEST_F(CliLinks, ExpandJsonGivesOneObjectPerLink) {

@@ -97,6 +97,34 @@ TEST(BodySizeLimit, TheBodyOfAFollowedRedirectDoesNotCount) {
   EXPECT_EQ(e.result, "arrived");
 }
 
+// A redirect that is not followed is answered by its Location: a body over
+// the limit is not read and is no failure. Without a Location it is a page like any other.
+TEST(BodySizeLimit, AnUnfollowedRedirectOverTheLimitKeepsItsLocation) {
+  const std::string moved = "HTTP/1.1 301 Moved Permanently\r\nLocation: /next\r\n";
+  const ScriptedReply replies[] = {
+      {moved + "Content-Length: 104857600\r\n\r\nmoved", 0ms, 0ms, true},
+      {moved + "Connection: close\r\n\r\n" + std::string(limit + 1, 'm')},
+  };
+  for (const ScriptedReply& reply : replies) {
+    LoopbackServer server(always(reply));
+    HttpRequestOptions options = get(server.base_url() + "/", 5);
+    options.disable_redirects = true;
+    options.max_body_size = limit;
+    const Exchange e = exchange(options);
+    EXPECT_EQ(e.response.message, "301 Moved Permanently");
+    EXPECT_EQ(e.response.location, "/next");
+    EXPECT_EQ(e.response.body_bytes, "");
+    EXPECT_FALSE(e.response.incomplete_body.has_value());
+    EXPECT_EQ(e.response.cause, TransferCause::none);
+    EXPECT_LT(e.took, 2s);
+  }
+  LoopbackServer nowhere(always({http_reply(301, "Moved Permanently", std::string(limit + 1, 'm'))}));
+  HttpRequestOptions options = get(nowhere.base_url() + "/", 5);
+  options.disable_redirects = true;
+  options.max_body_size = limit;
+  EXPECT_EQ(readable(exchange(options).response.message), "714 返回数据超出大小限制!");
+}
+
 TEST(Deadline, ABodyDrippingPastTheDeadlineEndsAtTheDeadline) {
   ScriptedReply dripping{headers_announcing("100")};
   dripping.dripped = std::string(100, 'd');

@@ -1,11 +1,15 @@
 // Which target a URL requests, and which URLs are refused before anything is sent.
 #include <gtest/gtest.h>
 
+#include "http/fixed_addresses.h"
 #include "http_test_helpers.h"
+#include "support/loopback_proxy.h"
 #include "support/loopback_server.h"
 
 namespace quorvel::http {
 namespace {
+
+using testing::LoopbackProxy;
 
 struct TargetCase {
   const char* after_host;
@@ -48,6 +52,50 @@ TEST(RequestTarget, CredentialsInTheUrlAreNotUsed) {
   EXPECT_EQ(server.requests()[0].headers.find("Authorization"), std::string::npos);
 }
 
+// libcurl is handed a host with non-ASCII letters in its xn-- form, whether
+// the address is UTF-8 or GBK (from a catalogue) and whether a redirect names
+// it: a proxy and the resolve list both see only that form.
+TEST(RequestTarget, AnInternationalHostGoesOutInItsAsciiForm) {
+  LoopbackProxy proxy;
+  for (const std::string host : {"b\xC3\xBC"
+                                 "cher.test",
+                                 "\xD6\xD0\xCE\xC4.test"}) {
+    HttpRequestOptions options = get("http://" + host + "/p", 2);
+    options.proxy = proxy.address();
+    exchange(options);
+  }
+  const auto via_proxy = proxy.requests();
+  ASSERT_EQ(via_proxy.size(), 2u);
+  EXPECT_EQ(via_proxy[0].target, "http://xn--bcher-kva.test/p");
+  EXPECT_EQ(via_proxy[1].target, "http://xn--fiq228c.test/p");
+
+  std::string port;  // set before the first request
+  LoopbackServer server([&port](const RecordedRequest& request) {
+    if (request.target != "/start") return ScriptedReply{http_reply(200, "OK", "arrived")};
+    return ScriptedReply{http_reply(302, "Found", "",
+                                    "Location: http://b\xC3\xBC"
+                                    "cher.test:" +
+                                        port + "/next\r\n")};
+  });
+  port = std::to_string(server.port());
+  HttpRequestOptions options =
+      get("http://b\xC3\xBC"
+          "cher.test:" +
+              port + "/start",
+          2);
+  // The redirect's Unicode host is the same origin as the first request's.
+  options.keep_to_first_origin = true;
+  set_fixed_addresses({"xn--bcher-kva.test:" + port + ":127.0.0.1"});
+  const Exchange e = exchange(options);
+  set_fixed_addresses({});
+  EXPECT_EQ(e.result, "arrived");
+  const auto direct = server.requests();
+  ASSERT_EQ(direct.size(), 2u);
+  for (const RecordedRequest& request : direct)
+    EXPECT_NE(request.headers.find("Host: xn--bcher-kva.test:" + port + "\r\n"), std::string::npos)
+        << request.headers;
+}
+
 TEST(RequestTarget, UnsplittableOrForeignUrlsFailWith701AndSendNothing) {
   LoopbackServer server(reply_with("done"));
   const std::string authority = "127.0.0.1:" + std::to_string(server.port());
@@ -69,6 +117,10 @@ TEST(RequestTarget, UnsplittableOrForeignUrlsFailWith701AndSendNothing) {
       "http:///" + authority + "/",
       "ht!tp://" + authority + "/",
       "http://%31%32%37.0.0.1:" + std::to_string(server.port()) + "/",
+      // A host name that breaks the rules of international names (a lone joiner).
+      "http://a\xE2\x80\x8D"
+      "b.test:" +
+          std::to_string(server.port()) + "/",
   };
   for (const auto& url : urls) {
     HttpResponse before;

@@ -17,7 +17,7 @@ HistoryCapture capture_for_history(catalogue::WindowControls& window, int row) {
 RecordedLink record_in_history(HistoryRecorder& history, const HistoryCapture& capture,
                                const core::Generation& generation) {
   const auto entry =
-      core::history_entry(capture.long_address.view(), core::AddressForm::gbk,
+      core::history_entry(capture.long_address.view(), capture.form,
                           {capture.name.view(), capture.method.view(), capture.api_path.view()}, generation,
                           core::history_time_now());
   return entry ? history.record(*entry) : RecordedLink{};

@@ -10,10 +10,11 @@
 namespace quorvel::app {
 
 struct HistoryCapture {
-  text::Text long_address;  // GBK, as the window holds it
+  text::Text long_address;  // GBK, as the window holds it, unless `form` says UTF-8
   text::Text name;
   text::Text method;
   text::Text api_path;
+  core::AddressForm form = core::AddressForm::gbk;
 };
 
 HistoryCapture capture_for_history(catalogue::WindowControls& window, int row);

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "app/batch/batch_services.h"
+#include "app/batch/batch_window.h"
 #include "app/desktop_link_opener.h"
 #include "app/history/history_recorder.h"
 #include "app/history/history_window.h"
@@ -139,11 +141,16 @@ catalogue::WindowControls& MainWindow::controls() { return *controls_; }
 void MainWindow::set_copy_on_success(bool on) { result_box_actions_->set_copy_on_success(on); }
 
 void MainWindow::set_link_check(bool on) {
+  link_check_ = on;
   result_box_actions_->set_link_check(on ? std::optional(link_requests()) : std::nullopt);
 }
 
 void MainWindow::show_hops(const QString& link) {
   (new HopsWindow(to_gbk(link), link_requests(), link_opener_, this))->show();
+}
+
+std::optional<core::OwnRequestParts> MainWindow::own_request_parts(int row) const {
+  return own_services_ ? own_services_->request_parts(row) : std::nullopt;
 }
 
 core::LinkRequestOptions MainWindow::link_requests() const {
@@ -163,6 +170,39 @@ void MainWindow::build_menu() {
       history_menu->addAction(QString::fromUtf8("查看历史…"), this, [this] { show_history_window(); });
   history_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   history_action_->setEnabled(false);  // until there is a history
+  QMenu* batch_menu = menuBar()->addMenu(QString::fromUtf8("批量"));
+  name_for_screen_readers(*batch_menu, "批量");
+  batch_action_ =
+      batch_menu->addAction(QString::fromUtf8("批量生成…"), this, [this] { show_batch_window(); });
+  batch_action_->setObjectName(QStringLiteral("批量生成"));
+  batch_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+}
+
+void MainWindow::set_batch_settings(int parallel, bool strip_tracking) {
+  batch_parallel_ = parallel;
+  strip_tracking_ = strip_tracking;
+}
+
+BatchWindow* MainWindow::batch_window() const { return batch_window_; }
+
+void MainWindow::show_batch_window() {
+  if (!batch_window_) {
+    core::BatchOptions options;
+    options.generation.proxy = text::Text(proxy_);
+    options.verify = link_check_;
+    options.link_requests = link_requests();
+    options.parallel = batch_parallel_;
+    options.strip_tracking = strip_tracking_;
+    const auto own = [this](int row) {
+      return own_services_ ? own_services_->request_parts(row) : std::nullopt;
+    };
+    batch_window_ =
+        new BatchWindow(list_services(*controls_, own),
+                        controls_->selected_row(catalogue::control::interface_list), options, history_, this);
+  }
+  batch_window_->show();
+  batch_window_->raise();
+  batch_window_->activateWindow();
 }
 
 void MainWindow::set_history(std::shared_ptr<history::Store> store) {
@@ -208,15 +248,15 @@ void MainWindow::build_controls(QWidget& area) {
   name_for_screen_readers(*generate, "生成短链",
                           "用选中的短链服务缩短长网址；结果在短链框中，Ctrl+Shift+L 转到短链框");
   auto* busy = new BusyIndicator(*this, area, QRect(206, 215, 44, 12));
-  const auto own_lookup = [this](int row) {
-    return own_services_ ? own_services_->request_parts(row) : std::nullopt;
-  };
+  const auto own_lookup = [this](int row) { return own_request_parts(row); };
   connect(generate, &QPushButton::clicked, this, [this, busy, own_lookup] {
     run_generation(*controls_, *busy, result_box_actions_, proxy_, history_, own_lookup);
   });
   add_custom_name_action(*generate, [this, busy, own_lookup](const QString& name) {
     run_generation(*controls_, *busy, result_box_actions_, proxy_, history_, own_lookup, name.toStdString());
   });
+
+  generate->addAction(batch_action_);
 
   QTableWidget* list = add_interface_list(area);
   name_for_screen_readers(*list, "短链服务", "每行一个短链服务；选中一行，再按“生成短链”");

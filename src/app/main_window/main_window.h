@@ -8,16 +8,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/short_link_opening.h"
 #include "catalogue/catalogue_loader.h"
 #include "core/link_answer.h"
+#include "core/own_request.h"
 #include "history/history_store.h"
 
 namespace quorvel::app {
 
+class BatchWindow;
 class HistoryRecorder;
 class HistoryWindow;
 class QtWindowControls;
@@ -52,6 +55,18 @@ class MainWindow final : public QMainWindow {
   // Check each new short link against its long address, off the UI thread,
   // through the window's proxy (off by default).
   void set_link_check(bool on);
+  // How the batch window sends: requests open at once (1 to 16) and whether
+  // tracking parameters leave each address first.
+  void set_batch_settings(int parallel, bool strip_tracking);
+  // Opens the batch window (批量生成…, Ctrl+B) with the selected service, or brings the open one forward.
+  void show_batch_window();
+  // The batch window, once opened; null before and after.
+  BatchWindow* batch_window() const;
+
+  // What a shortening asked for outside the window goes through, as a click would.
+  const std::string& proxy() const { return proxy_; }
+  std::optional<core::OwnRequestParts> own_request_parts(int row) const;
+  QPointer<HistoryRecorder> history_recorder() const { return history_; }
 
  signals:
   void closed();
@@ -81,6 +96,11 @@ class MainWindow final : public QMainWindow {
   QPointer<HistoryRecorder> history_;
   QPointer<HistoryWindow> history_window_;
   QAction* history_action_ = nullptr;
+  QAction* batch_action_ = nullptr;
+  QPointer<BatchWindow> batch_window_;
+  int batch_parallel_ = 4;
+  bool strip_tracking_ = false;
+  bool link_check_ = false;
   std::filesystem::path own_folder_;
   QPointer<OwnServiceList> own_services_;
 };

@@ -1,0 +1,149 @@
+#include "app/desktop/outside_shortening.h"
+
+#include <QCoreApplication>
+#include <QTableWidget>
+#include <QTimer>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "app/generation_note.h"
+#include "app/link/link_check_note.h"
+#include "app/main_window/generation_capture.h"
+#include "app/main_window/main_window.h"
+#include "app/qt_text.h"
+#include "app/short_link_generation.h"
+#include "catalogue/interface_columns.h"
+#include "core/link_check.h"
+#include "core/web_address.h"
+
+namespace quorvel::app {
+namespace {
+
+namespace control = catalogue::control;
+namespace column = catalogue::interface_column;
+
+// The catalogue loader ends on its own time-outs; this only keeps a caller from waiting forever.
+constexpr auto catalogue_wait_step = std::chrono::milliseconds(50);
+constexpr int catalogue_waits = 2400;
+
+int list_rows(MainWindow& window) {
+  const auto* list = window.findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"));
+  return list ? list->rowCount() : 0;
+}
+
+struct Finished {
+  core::Generation generation;
+  std::optional<core::LinkCheck> check;
+  std::chrono::milliseconds took{};
+};
+
+OutsideOutcome describe(const Finished& finished, const QString& service) {
+  OutsideOutcome outcome;
+  const core::Generation& generation = finished.generation;
+  if (generation.has_short_link()) {
+    outcome.link = to_qstring(generation.shown.view());
+  } else if (!generation.sent && generation.key_failure.empty()) {
+    outcome.error = QString::fromUtf8("所选接口的请求方式既不是 GET 也不是 POST，未发送请求");
+  } else {
+    outcome.error = describe_generation(generation, service, finished.took).placeholder;
+    if (outcome.error.isEmpty()) outcome.error = QString::fromUtf8("回复中没有短链");
+  }
+  if (finished.check) {
+    outcome.verdict = QString::fromUtf8(core::verdict_word(finished.check->verdict).data());
+    outcome.check_words = describe_check(*finished.check).tooltip;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+OutsideShortening::OutsideShortening(MainWindow& window, std::optional<std::string> default_service,
+                                     bool link_check, QObject* parent)
+    : QObject(parent),
+      window_(&window),
+      default_service_(std::move(default_service)),
+      link_check_(link_check) {}
+
+void OutsideShortening::shorten(const QString& address, const QString& service,
+                                std::function<void(const OutsideOutcome&)> then) {
+  if (!core::read_web_address(address.toStdString()))
+    return then({{}, {}, {}, QString::fromUtf8("不是 http 或 https 网址，未发送请求")});
+  shorten_when_listed(address, service, std::move(then), catalogue_waits);
+}
+
+std::optional<int> OutsideShortening::chosen_row(const QString& service, QString& error) const {
+  const int rows = list_rows(*window_);
+  const QString name = !service.isEmpty() ? service
+                       : default_service_ ? QString::fromStdString(*default_service_)
+                                          : QString();
+  if (!name.isEmpty()) {
+    for (int row = 0; row < rows; ++row)
+      if (to_qstring(window_->controls().cell_text(control::interface_list, row, column::name).view()) ==
+          name)
+        return row;
+    error = QString::fromUtf8("列表中没有名为“%1”的短链服务").arg(name);
+    return std::nullopt;
+  }
+  if (rows == 0) {
+    error = QString::fromUtf8("短链服务列表是空的");
+    return std::nullopt;
+  }
+  const int selected = window_->controls().selected_row(control::interface_list);
+  return selected >= 0 ? selected : 0;
+}
+
+void OutsideShortening::shorten_when_listed(const QString& address, const QString& service,
+                                            std::function<void(const OutsideOutcome&)> then, int waits_left) {
+  if (!window_) return then({{}, {}, {}, QString::fromUtf8("窗口已关闭")});
+  if (!window_->catalogue_finished() && waits_left > 0) {
+    QTimer::singleShot(catalogue_wait_step, this,
+                       [=, this] { shorten_when_listed(address, service, then, waits_left - 1); });
+    return;
+  }
+  QString error;
+  const std::optional<int> row = chosen_row(service, error);
+  if (!row) return then({{}, {}, {}, error});
+
+  catalogue::WindowControls& controls = window_->controls();
+  const core::RequestDescription request =
+      row_request(controls, *row, [this](int r) { return window_->own_request_parts(r); });
+  HistoryCapture capture = capture_for_history(controls, *row);
+  capture.long_address = text::Text(address.toStdString());
+  capture.form = core::AddressForm::utf8;
+  core::GenerationOptions options;
+  options.proxy = text::Text(window_->proxy());
+  options.address_form = core::AddressForm::utf8;
+  core::LinkRequestOptions check_options;
+  check_options.proxy = options.proxy;
+  const bool check = link_check_;
+  const QPointer<OutsideShortening> self(this);
+  const QString service_name = to_qstring(capture.name.view());
+
+  const auto arrived = [self, capture, service_name, then](const Finished& finished) {
+    if (!self || !self->window_) return;
+    if (const QPointer<HistoryRecorder> history = self->window_->history_recorder()) {
+      const RecordedLink recorded = record_in_history(*history, capture, finished.generation);
+      if (recorded && finished.check)
+        history->set_verification(recorded, core::verdict_word(finished.check->verdict));
+    }
+    then(describe(finished, service_name));
+  };
+  try {
+    std::thread([request, options, check_options, check, address = capture.long_address, arrived] {
+      const auto start = std::chrono::steady_clock::now();
+      Finished finished;
+      finished.generation = core::generate(request, address.view(), options);
+      finished.took =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      if (check && finished.generation.has_short_link())
+        finished.check = core::check_link(finished.generation.shown.view(), address.view(), check_options);
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [arrived, finished] { arrived(finished); }, Qt::QueuedConnection);
+    }).detach();
+  } catch (const std::system_error&) {
+    then({{}, {}, {}, QString::fromUtf8("无法启动请求线程")});
+  }
+}
+
+}  // namespace quorvel::app

@@ -1,0 +1,41 @@
+#include "core/clipboard_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::core {
+namespace {
+
+TEST(ClipboardText, OneAddressIsShortenedAndAnythingElseSendsNothing) {
+  struct Case {
+    std::string text;
+    bool secret;
+    ClipboardPlan plan;
+    ClipboardRefusal refusal;
+    std::string address;
+  };
+  using Plan = ClipboardPlan;
+  using Why = ClipboardRefusal;
+  const Case cases[] = {
+      {"https://example.com/a?b=1", false, Plan::shorten_address, Why::none, "https://example.com/a?b=1"},
+      {"  \thttp://例子.测试/路径\r\n", false, Plan::shorten_address, Why::none, "http://例子.测试/路径"},
+      {"https://example.com/a", true, Plan::refuse, Why::secret, ""},
+      {"hunter2", true, Plan::refuse, Why::secret, ""},
+      {"", false, Plan::refuse, Why::empty, ""},
+      {" \n\t ", false, Plan::refuse, Why::empty, ""},
+      {"example.com/a", false, Plan::refuse, Why::no_link, ""},
+      {"ftp://example.com/a", false, Plan::refuse, Why::no_link, ""},
+      {"javascript:alert(1)", false, Plan::refuse, Why::no_link, ""},
+      {"just words", false, Plan::refuse, Why::no_link, ""},
+      {"https://" + std::string(1 << 20, 'a'), false, Plan::refuse, Why::too_long, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const ClipboardDecision decision = decide_clipboard(c.text, c.secret);
+    EXPECT_EQ(decision.plan, c.plan);
+    EXPECT_EQ(decision.refusal, c.refusal);
+    EXPECT_EQ(decision.address, c.address);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::core
