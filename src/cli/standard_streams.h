@@ -32,9 +32,10 @@ class StandardOutput final {
 
 class StandardError final {
  public:
-  explicit StandardError(int descriptor = 2);
+  // program: what each line starts with (the native-messaging host shares these streams' habits).
+  explicit StandardError(int descriptor = 2, std::string_view program = "quorvel-cli");
 
-  // "quorvel-cli: " + message, on a line of its own.
+  // The program's name, ": " and the message, on a line of its own.
   void report(std::string_view message);
   // Replaces the progress line; nothing unless standard error is a terminal.
   void progress(std::string_view text);
@@ -46,6 +47,7 @@ class StandardError final {
   int descriptor_;
   bool is_terminal_;
   bool progress_shown_ = false;
+  std::string prefix_;
 };
 
 }  // namespace quorvel::cli

@@ -75,7 +75,7 @@ TEST_F(ManyLinks, CsvInAndCsvOut) {
   EXPECT_EQ(result.out_lines(),
             (std::vector<std::string>{
                 "long,short,check,error\r", "https://a.example/1," + link_for("https://a.example/1") + ",,\r",
-                "https://b.example/fail,,,\"the service answered 500 Internal Server Error: '{}'\"\r",
+                "https://b.example/fail,,,the service answered 500 Internal Server Error: 'no'\r",
                 "https://c.example/3," + link_for("https://c.example/3") + ",,\r"}));
 
   const CliResult lines = cli({"shorten", "--csv", write_scratch("one.csv", "long\nhttps://a.example/1\n")});

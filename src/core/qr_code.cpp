@@ -1,4 +1,4 @@
-#include "app/qr/qr_code.h"
+#include "core/qr_code.h"
 
 #include <qrencode.h>
 
@@ -7,7 +7,7 @@
 
 #include "text/c_handle.h"
 
-namespace quorvel::app {
+namespace quorvel::core {
 
 QrCode encode_qr(std::string_view text) {
   // The encoder reads a C string: a zero byte would cut the text short.
@@ -25,4 +25,4 @@ QrCode encode_qr(std::string_view text) {
   return {std::move(matrix), QrFailure::none};
 }
 
-}  // namespace quorvel::app
+}  // namespace quorvel::core

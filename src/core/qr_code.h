@@ -1,11 +1,12 @@
-// The module matrix of a QR code for a text, drawn by whoever shows it.
+// The module matrix of a QR code for a text, drawn by whoever shows it: the
+// window as a picture, the native-messaging host as SVG.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace quorvel::app {
+namespace quorvel::core {
 
 // Dark and light modules, row by row, without the quiet zone.
 struct QrMatrix {
@@ -33,4 +34,4 @@ inline constexpr int qr_quiet_zone = 4;
 // in the smallest symbol that holds them: at most 2331 bytes.
 QrCode encode_qr(std::string_view text);
 
-}  // namespace quorvel::app
+}  // namespace quorvel::core
