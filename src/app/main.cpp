@@ -7,7 +7,7 @@
 #include "app/bus/single_instance.h"
 #include "app/desktop/desktop_session.h"
 #include "app/desktop/detached_command.h"
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_translations.h"
 #include "app/run_until_closed.h"
 #include "app/ui_event_pump.h"

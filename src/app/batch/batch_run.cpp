@@ -4,8 +4,8 @@
 #include <system_error>
 #include <thread>
 
+#include "app/generation_note.h"
 #include "app/link/link_check_note.h"
-#include "app/main/generation_note.h"
 #include "app/qt_text.h"
 #include "core/history_record.h"
 

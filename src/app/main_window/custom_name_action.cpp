@@ -1,4 +1,4 @@
-#include "app/link/custom_name_action.h"
+#include "app/main_window/custom_name_action.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "app/main/generation_run.h"
+#include "app/main_window/generation_run.h"
 
-#include "app/history/generation_capture.h"
+#include "app/main_window/generation_capture.h"
 #include "app/qt_text.h"
 #include "app/short_link_generation.h"
 #include "catalogue/interface_columns.h"
@@ -23,7 +23,7 @@ void run_generation(catalogue::WindowControls& window, BusyIndicator& busy,
   const core::Generation generation = generate_short_link(window, proxy, own, custom_name);
   if (generation.name_refusal != core::NameRefusal::none) {
     const QString why = generation.name_refusal == core::NameRefusal::not_offered
-                            ? QString::fromUtf8("所选接口不支持自定义短链，未发送请求。")
+                            ? QString::fromUtf8("所选服务不支持自定义短链，未发送请求。")
                             : QString::fromUtf8("短链名称须为 1 到 64 个字母、数字、_ 或 -，未发送请求。");
     window.show_message(to_gbk(why).view(), to_gbk(QString::fromUtf8("自定义短链")).view(),
                         catalogue::MessageIcon::information);

@@ -1,4 +1,4 @@
-#include "app/main/qt_window_controls.h"
+#include "app/main_window/qt_window_controls.h"
 
 #include <QCoreApplication>
 #include <QLabel>

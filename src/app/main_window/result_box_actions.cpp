@@ -1,4 +1,4 @@
-#include "app/main/result_box_actions.h"
+#include "app/main_window/result_box_actions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -10,9 +10,9 @@
 #include <QTextDocumentFragment>
 #include <QToolTip>
 
+#include "app/generation_note.h"
 #include "app/link/link_check_note.h"
 #include "app/link/link_check_runner.h"
-#include "app/main/generation_note.h"
 #include "app/qr/qr_window.h"
 #include "app/qt_text.h"
 

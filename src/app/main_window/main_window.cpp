@@ -1,4 +1,4 @@
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -17,14 +17,14 @@
 #include "app/desktop_link_opener.h"
 #include "app/history/history_recorder.h"
 #include "app/history/history_window.h"
-#include "app/link/custom_name_action.h"
 #include "app/link/hops_window.h"
 #include "app/link/service_check_actions.h"
-#include "app/main/busy_indicator.h"
-#include "app/main/generation_run.h"
-#include "app/main/qt_window_controls.h"
-#include "app/main/report_list_view.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/busy_indicator.h"
+#include "app/main_window/custom_name_action.h"
+#include "app/main_window/generation_run.h"
+#include "app/main_window/qt_window_controls.h"
+#include "app/main_window/report_list_view.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/qt_text.h"
 #include "app/services/own_service_actions.h"
 #include "app/services/own_service_list.h"
@@ -263,7 +263,7 @@ void MainWindow::build_controls(QWidget& area) {
   add_service_check_actions(*list, *controls_, proxy_, own_lookup);
   // Named by its purpose while empty; the loader's writes name it by their whole text.
   QLabel* count = add_label(area, "标签_接口数量", QRect(271, 196, 369, 31), QString());
-  name_for_screen_readers(*count, "接口数量", "已载入的短链服务数量");
+  name_for_screen_readers(*count, "服务数量", "已载入的短链服务数量");
   if (!own_folder_.empty()) {
     own_services_ = new OwnServiceList(*list, *count, *controls_, own_folder_, this);
     add_own_service_actions(*list, *own_services_, *this);

@@ -1,8 +1,9 @@
-#include "app/main/transfer_cause_text.h"
+#include "app/transfer_cause_text.h"
 
 namespace quorvel::app {
 namespace {
 
+// The window's Chinese; quorvel-cli words the same causes in English (cli/cause_text.cpp).
 const char* utf8_words(http::TransferCause cause) {
   using http::TransferCause;
   switch (cause) {

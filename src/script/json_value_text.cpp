@@ -1,4 +1,4 @@
-#include "script/json_text.h"
+#include "script/json_value_text.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "app/history/generation_capture.h"
+#include "app/main_window/generation_capture.h"
 
 #include "catalogue/interface_columns.h"
 #include "core/history_record.h"

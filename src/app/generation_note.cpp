@@ -1,9 +1,9 @@
-#include "app/main/generation_note.h"
+#include "app/generation_note.h"
 
 #include <QStringList>
 
-#include "app/main/transfer_cause_text.h"
 #include "app/qt_text.h"
+#include "app/transfer_cause_text.h"
 #include "text/code_page.h"
 
 namespace quorvel::app {
@@ -89,7 +89,7 @@ GenerationNote describe_generation(const core::Generation& generation, const QSt
   const QString message = to_qstring(generation.message);
   const QString took_line = timing(service, took);
   if (!generation.key_failure.empty()) {
-    const QString headline = QString::fromUtf8("取不到接口的密钥，未发送请求");
+    const QString headline = QString::fromUtf8("取不到服务的密钥，未发送请求");
     return {headline, tooltip({headline, QString::fromStdString(generation.key_failure)}),
             QString::fromUtf8("无密钥")};
   }

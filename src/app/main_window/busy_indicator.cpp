@@ -1,4 +1,4 @@
-#include "app/main/busy_indicator.h"
+#include "app/main_window/busy_indicator.h"
 
 #include "app/window_look.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/history/history_recorder.h"
-#include "app/main/busy_indicator.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/busy_indicator.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/short_link_generation.h"
 #include "catalogue/window_controls.h"
 

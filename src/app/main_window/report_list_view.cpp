@@ -1,4 +1,4 @@
-#include "app/main/report_list_view.h"
+#include "app/main_window/report_list_view.h"
 
 #include <QHeaderView>
 #include <QPainter>
