@@ -26,7 +26,17 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "turn a long web address into a short link
 Quorvel shortens a long web address through one of several public
 link-shortening services. At start it reads a catalogue of services and
 lists them; pick one, paste the long address and the short link appears.
-A bundled catalogue is used when the network is out of reach.")
+A bundled catalogue is used when the network is out of reach.
+A browser extension for Chromium and Firefox hands links to it through
+its native-messaging host.")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "chromium | firefox-esr")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Chromium host manifest lives in /etc: the install runs with DESTDIR and
+# the real prefix, so the manifest names the host where the package puts it,
+# and dpkg keeps a changed copy of it as a configuration file.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
+file(WRITE ${PROJECT_BINARY_DIR}/conffiles "/etc/chromium/native-messaging-hosts/io.github.quorvel.quorvel.json\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/conffiles)
 
 include(CPack)

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "app/desktop/desktop_session.h"
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/scripted_replies.h"
 #include "app/settings/settings_dialog.h"
 #include "app/tray/tray_icon.h"

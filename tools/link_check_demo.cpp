@@ -1,5 +1,5 @@
 // The check of new links as a user meets it: the marks after links that lead
-// to the address, elsewhere and to a page; the hops window; 检测接口 on the
+// to the address, elsewhere and to a page; the hops window; 检测服务 on the
 // list; the custom-name dialog and a name the service refuses. Everything is
 // served from 127.0.0.1; pictures go to /tmp/quorvel_link_*.png. For a look
 // under Xvfb:
@@ -17,8 +17,8 @@
 #include <cstdio>
 
 #include "app/link/hops_window.h"
-#include "app/main/main_window.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
 #include "catalogue/window_controls.h"
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     list->clearSelection();
     for (int row = 0; row < 4; ++row) list->selectRow(row);
     for (QAction* action : list->actions())
-      if (action->objectName() == QString::fromUtf8("检测接口")) action->trigger();
+      if (action->objectName() == QString::fromUtf8("检测服务")) action->trigger();
     wait(1500);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     save_picture(window, QStringLiteral("/tmp/quorvel_link_service_check.png"));

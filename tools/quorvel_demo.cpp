@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/scripted_replies.h"
 #include "app/tip/tip_window.h"
 #include "app/ui_event_pump.h"

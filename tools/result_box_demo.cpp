@@ -13,8 +13,8 @@
 #include <QToolTip>
 #include <cstdio>
 
-#include "app/main/main_window.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/qr/qr_window.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"

@@ -15,7 +15,7 @@
 
 #include "app/bus/bus_service.h"
 #include "app/desktop/desktop_session.h"
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"

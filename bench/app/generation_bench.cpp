@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"

@@ -1,16 +1,19 @@
 // A loopback catalogue and shortening service for the quorvel-cli benchmarks:
 // /catalogue/PlugList.json names 13 GET interfaces, /catalogue/plug/iN.json
 // describes each, /s?url=X answers with a short link, /go?url=X, that
-// redirects to the address X as a real service does. One connection at a
-// time, each closed after its reply. Prints its base address, then serves
-// until killed.
+// redirects to the address X as a real service does. Each connection is
+// served on a thread of its own and closed after its reply; with a DELAY_MS
+// argument, /s waits that long before it answers, as a distant service
+// would. Prints its base address, then serves until killed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -85,7 +88,16 @@ std::string answer(const std::string& target, const std::string& base) {
 
 }  // namespace
 
-int main() {
+void serve(int fd, const std::string& base, std::chrono::milliseconds delay) {
+  const std::string target = read_target(fd);
+  if (target.rfind("/s?", 0) == 0) std::this_thread::sleep_for(delay);
+  if (!target.empty()) send_all(fd, answer(target, base));
+  ::shutdown(fd, SHUT_WR);
+  ::close(fd);
+}
+
+int main(int argc, char** argv) {
+  const std::chrono::milliseconds delay(argc > 1 ? std::stoi(argv[1]) : 0);
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -105,9 +117,6 @@ int main() {
   for (;;) {
     const int fd = ::accept(listener, nullptr, nullptr);
     if (fd < 0) continue;
-    const std::string target = read_target(fd);
-    if (!target.empty()) send_all(fd, answer(target, base));
-    ::shutdown(fd, SHUT_WR);
-    ::close(fd);
+    std::thread(serve, fd, base, delay).detach();
   }
 }

@@ -7,7 +7,7 @@
 #include "app/bus/single_instance.h"
 #include "app/desktop/desktop_session.h"
 #include "app/desktop/detached_command.h"
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_translations.h"
 #include "app/run_until_closed.h"
 #include "app/ui_event_pump.h"
@@ -16,6 +16,7 @@
 #include "core/catalogue_choice.h"
 #include "core/data_paths.h"
 #include "core/settings.h"
+#include "core/standard_descriptors.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void print_error(const std::string& line) { std::fprintf(stderr, "quorvel: %s\n"
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!quorvel::core::open_closed_standard_descriptors()) return 1;
   // The command line is read before Qt sees it; Qt gets only the program name.
   const auto arguments =
       quorvel::app::parse_window_arguments(std::span<char* const>(argv, argc).subspan(argc > 0));
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
       quorvel::core::history_file(), settings.settings.history && !arguments.no_history));
   const bool link_check = settings.settings.verify && !arguments.no_verify;
   window->set_link_check(link_check);
+  window->set_batch_settings(settings.settings.parallel, settings.settings.strip_tracking);
   auto* session =
       new quorvel::app::DesktopSession(*window, settings.settings, link_check, !arguments.new_instance);
   if (arguments.shorten_clipboard) session->serve_clipboard_command();

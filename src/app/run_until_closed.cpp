@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "http/event_pump.h"
 
 namespace quorvel::app {

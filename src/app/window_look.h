@@ -1,4 +1,6 @@
-// What both windows share in their look and placement.
+// The look and placement of the windows measured to the pixel, the main window
+// and the tip window (and the main window's small dialogs); the later windows
+// lay themselves out.
 #pragma once
 
 #include <QFont>

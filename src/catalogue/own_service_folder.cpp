@@ -43,7 +43,7 @@ OwnServiceEntry read_entry(const fs::path& folder, std::string file_name) {
     entry.problem = "cannot be read: " + file.error;
     return entry;
   }
-  auto parsed = parse_own_service(file.bytes);
+  auto parsed = read_own_document(file.bytes);
   if (auto* service = std::get_if<OwnService>(&parsed)) {
     entry.service = std::move(*service);
   } else {
@@ -116,6 +116,14 @@ std::optional<std::string> name_clash(const std::vector<OwnServiceEntry>& entrie
 
 }  // namespace
 
+std::variant<OwnService, OwnServiceProblem> read_own_document(std::string_view document) {
+  if (document.size() > max_own_service_size)
+    return OwnServiceProblem{OwnServiceField::document,
+                             "the document is " + std::to_string(document.size()) + " bytes, more than the " +
+                                 std::to_string(max_own_service_size) + " an own service may have"};
+  return parse_own_service(document);
+}
+
 fs::path own_services_folder(const fs::path& config_folder) {
   return config_folder.empty() ? fs::path() : config_folder / "quorvel" / "services";
 }
@@ -141,6 +149,15 @@ const OwnServiceEntry* find_own_service(const std::vector<OwnServiceEntry>& entr
   return found == entries.end() ? nullptr : &*found;
 }
 
+const OwnServiceEntry* find_own_document(const std::vector<OwnServiceEntry>& entries, std::string_view name) {
+  if (const OwnServiceEntry* named = find_own_service(entries, name)) return named;
+  const std::string file_name = own_service_file_name(name);
+  const auto damaged = std::ranges::find_if(entries, [&](const OwnServiceEntry& entry) {
+    return !entry.service && text::equal_ignoring_ascii_case(entry.file_name, file_name);
+  });
+  return damaged == entries.end() ? nullptr : &*damaged;
+}
+
 std::string own_service_file_name(std::string_view name) {
   return std::string(name) + std::string(document_suffix);
 }
@@ -156,11 +173,14 @@ FolderChange save_own_service(const fs::path& folder, const OwnService& service,
   if (const auto clash = name_clash(read_own_services(folder), service, file_name, replacing_file))
     return failed(*clash);
 
+  const std::string document = own_service_document(service);
+  const auto read_back = read_own_document(document);
+  if (const auto* unreadable = std::get_if<OwnServiceProblem>(&read_back)) return failed(unreadable->message);
+
   std::string error;
   FileDescriptor folder_fd(open_folder(folder, true, error));
   if (folder_fd.get() < 0) return failed(error);
-  const std::string temporary =
-      write_temporary(folder_fd.get(), file_name, own_service_document(service), error);
+  const std::string temporary = write_temporary(folder_fd.get(), file_name, document, error);
   if (temporary.empty()) return failed(error);
   if (::renameat(folder_fd.get(), temporary.c_str(), folder_fd.get(), file_name.c_str()) != 0) {
     error = system_error_text("cannot put the document in place");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "catalogue/own_service.h"
@@ -17,6 +18,11 @@ inline constexpr std::size_t max_own_service_size = 64u << 10;
 
 // config_folder/quorvel/services; empty when config_folder is.
 std::filesystem::path own_services_folder(const std::filesystem::path& config_folder);
+
+// A document's bytes as the folder's reader takes them: more than
+// max_own_service_size is refused, the rest parsed. Saving refuses what this
+// refuses, so nothing saved reads back damaged.
+std::variant<OwnService, OwnServiceProblem> read_own_document(std::string_view document);
 
 // One *.json file of the folder: its service, or what is wrong with it.
 struct OwnServiceEntry {
@@ -30,6 +36,10 @@ std::vector<OwnServiceEntry> read_own_services(const std::filesystem::path& fold
 
 // The entry whose service has this name (ASCII letter case ignored).
 const OwnServiceEntry* find_own_service(const std::vector<OwnServiceEntry>& entries, std::string_view name);
+
+// The entry of this name: its service's, else a damaged document in the file
+// a service of the name is saved to (both ASCII letter case ignored).
+const OwnServiceEntry* find_own_document(const std::vector<OwnServiceEntry>& entries, std::string_view name);
 
 // The file a service of this name is written to.
 std::string own_service_file_name(std::string_view name);

@@ -1,11 +1,15 @@
 #include "cli/cli_catalogue.h"
 
 #include "cli/failure_reason.h"
+#include "cli/interruption.h"
+#include "cli/own_service_rows.h"
 #include "cli/terminal_text.h"
 #include "core/generation.h"
 
 namespace quorvel::cli {
 namespace {
+
+constexpr int no_catalogue_status = 3;
 
 using catalogue::CatalogueSource;
 using catalogue::FailureKind;
@@ -22,7 +26,7 @@ std::string why_chosen_failed(const catalogue::LocationFailure& failure) {
     case FailureKind::unreadable:
       return "its index cannot be read: " + terminal_text(failure.detail);
     case FailureKind::no_interface:
-      return "its index names no interface";
+      return "its index names no service";
     case FailureKind::none:
       break;
   }
@@ -35,7 +39,7 @@ std::string fallback_word(FallbackState state, std::string_view what) {
 }
 
 std::string count_text(const catalogue::LoadReport& report) {
-  return std::to_string(report.interface_count) + " interface" + (report.interface_count == 1 ? "" : "s");
+  return std::to_string(report.interface_count) + " service" + (report.interface_count == 1 ? "" : "s");
 }
 
 void describe(const catalogue::LoadReport& report, const std::string& place, const RowCollector& rows,
@@ -72,7 +76,7 @@ void describe(const catalogue::LoadReport& report, const std::string& place, con
 LoadedCatalogue load_interfaces(const catalogue::CatalogueSources& sources, StandardError& errors) {
   int documents = 0;
   RowCollector rows(
-      [&] { errors.progress("loading the catalogue: interface " + std::to_string(++documents)); });
+      [&] { errors.progress("loading the catalogue: service " + std::to_string(++documents)); });
   errors.progress("loading the catalogue index");
   const catalogue::LoadReport report = catalogue::load_catalogue_from_sources(rows, sources);
   errors.clear_progress();
@@ -85,6 +89,21 @@ LoadedCatalogue load_interfaces(const catalogue::CatalogueSources& sources, Stan
     loaded.failure = "no catalogue could be loaded: " + loaded.source;
     loaded.source.clear();
   }
+  return loaded;
+}
+
+std::variant<LoadedCatalogue, int> load_services(const catalogue::CatalogueSources& sources,
+                                                 bool tell_fallback, StandardError& errors) {
+  LoadedCatalogue loaded = load_interfaces(sources, errors);
+  if (loaded.from_fallback && tell_fallback) errors.report(loaded.source);
+  if (interrupted()) return interrupted_exit_status;
+  if (!loaded.failure.empty()) {
+    errors.report(loaded.failure);
+    return no_catalogue_status;
+  }
+  const std::size_t catalogue_rows = loaded.interfaces.size();
+  append_own_services(loaded.interfaces, user_own_services_folder());
+  loaded.own_rows = loaded.interfaces.size() - catalogue_rows;
   return loaded;
 }
 

@@ -15,7 +15,7 @@ std::string_view failure_meaning(int code, http::TransferCause cause) {
     case 700:
       return "no HTTP support on this system";
     case 701:
-      return "the interface's address is not an http or https address";
+      return "the service's address is not an http or https address";
     case 702:
       return "could not open an HTTP session";
     case 703:
@@ -107,10 +107,10 @@ std::string failure_reason(const core::Generation& generation) {
   if (generation.name_refusal == core::NameRefusal::bad_name)
     return "a custom name is 1 to 64 of A-Z a-z 0-9 _ -; nothing was sent";
   if (generation.name_refusal == core::NameRefusal::not_offered)
-    return "this interface takes no custom name (its document has no Alias); nothing was sent";
+    return "this service takes no custom name (its document has no Alias); nothing was sent";
   if (!generation.key_failure.empty())
     return "no key for the service, so nothing was sent: " + generation.key_failure;
-  if (!generation.sent) return "the interface's method is neither GET nor POST, so nothing was sent";
+  if (!generation.sent) return "the service's method is neither GET nor POST, so nothing was sent";
   if (!generation.service_refusal.empty())
     return "the service refused: " +
            quoted_input(terminal_text(generation.service_refusal), longest_reply_shown);

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "cli/json_text.h"
+#include "cli/json_output.h"
 #include "cli/terminal_text.h"
 
 namespace quorvel::cli {

@@ -45,17 +45,25 @@ void tell_terminal(std::string_view text) {
 KeyInput read_key_from_input(int descriptor) {
   const EchoOff echo_off(descriptor);
   if (echo_off.active()) tell_terminal("key: ");
+  // At a terminal the key ends with its line; from a file or pipe the whole
+  // input is the key, so that a second line is seen and not silently dropped.
+  const bool one_line = ::isatty(descriptor) == 1;
   std::string key;
   char byte = 0;
   for (;;) {
     const ssize_t got = ::read(descriptor, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || byte == '\n') break;
-    if (key.size() == longest_key) return {std::nullopt, "the key is longer than 4096 bytes"};
+    if (got <= 0 || (one_line && byte == '\n')) break;
+    // Room for the line end after a key of the longest length.
+    if (key.size() == longest_key + 2) return {std::nullopt, "the key is longer than 4096 bytes"};
     key += byte;
   }
   if (echo_off.active()) tell_terminal("\n");
-  if (!key.empty() && key.back() == '\r') key.pop_back();
+  if (key.ends_with('\n')) key.pop_back();
+  if (key.ends_with('\r')) key.pop_back();
+  if (key.size() > longest_key) return {std::nullopt, "the key is longer than 4096 bytes"};
+  if (key.find('\n') != std::string::npos)
+    return {std::nullopt, "the key holds a line break; give it on one line"};
   if (key.empty()) return {std::nullopt, "no key on standard input"};
   if (std::ranges::any_of(key, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
     return {std::nullopt, "the key holds a control character"};

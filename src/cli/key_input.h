@@ -12,7 +12,8 @@ struct KeyInput {
   std::string error;  // English, when there is no key; never holds one
 };
 
-// The first line of standard input without its line end.
+// The key without its line end: at a terminal the line typed, else the whole
+// input, refused when a line break stands inside it.
 KeyInput read_key_from_input(int descriptor);
 
 }  // namespace quorvel::cli

@@ -33,6 +33,14 @@ std::optional<std::string> LineReader::next_line() {
   }
 }
 
+std::string LineReader::rest() {
+  while (fill()) {
+  }
+  std::string all = buffer_.substr(start_);
+  start_ = buffer_.size();
+  return all;
+}
+
 bool LineReader::fill() {
   if (ended_) return false;
   // Drop what was handed out, so a long input never piles up.

@@ -15,6 +15,8 @@ class LineReader final {
   // The next line without its line feed (a last line may lack one); nothing
   // at the end of input, after a read error, or once woken.
   std::optional<std::string> next_line();
+  // Every byte not yet handed out, up to the end of input (or until woken), as it stands.
+  std::string rest();
 
  private:
   bool fill();

@@ -1,6 +1,8 @@
 #include "cli/own_service_rows.h"
 
 #include "catalogue/own_service_folder.h"
+#include "core/data_paths.h"
+#include "core/own_service_request.h"
 #include "keyring/service_keys.h"
 #include "text/code_page.h"
 #include "text/numbers.h"
@@ -36,13 +38,15 @@ InterfaceEntry own_entry(const catalogue::OwnService& service) {
   entry.cells[column::api_path] = text::utf8_to_gbk(service.api_path);
   entry.charset = text::utf8_to_gbk(service.charset);
   entry.alias = text::utf8_to_gbk(service.alias);
-  entry.own =
-      core::OwnRequestParts{text::utf8_to_gbk(service.headers), core::url_encoding_named(service.encoding),
-                            text::utf8_to_gbk(service.reply_key), keyring_source(service.name)};
+  entry.own = core::own_request_parts(service, keyring_source(service.name));
   return entry;
 }
 
 }  // namespace
+
+std::filesystem::path user_own_services_folder() {
+  return catalogue::own_services_folder(core::user_config_folder());
+}
 
 void append_own_services(std::vector<InterfaceEntry>& interfaces, const std::filesystem::path& folder) {
   if (folder.empty()) return;

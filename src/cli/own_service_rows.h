@@ -8,6 +8,9 @@
 
 namespace quorvel::cli {
 
+// $XDG_CONFIG_HOME/quorvel/services; empty when there is no configuration folder.
+std::filesystem::path user_own_services_folder();
+
 // Appends a row per document of the folder; a damaged one gives a row named
 // by its file that refuses to shorten. Keys are read from the keyring only
 // when a request needs one.

@@ -40,11 +40,11 @@ std::string service_label(const InterfaceEntry& entry) {
 
 std::variant<const InterfaceEntry*, UsageError> choose_service(const std::vector<InterfaceEntry>& interfaces,
                                                                const std::optional<std::string>& wanted) {
-  if (interfaces.empty()) return UsageError{"the catalogue lists no interface"};
+  if (interfaces.empty()) return UsageError{"the catalogue lists no service"};
   if (!wanted) return &interfaces.front();
   if (const auto number = row_number(*wanted)) {
     if (*number >= 1 && *number <= interfaces.size()) return &interfaces[*number - 1];
-    return UsageError{"there is no interface number " + *wanted + "; the catalogue has 1 to " +
+    return UsageError{"there is no service number " + *wanted + "; the catalogue has 1 to " +
                       std::to_string(interfaces.size())};
   }
   const text::Text name = text::utf8_to_gbk(*wanted);
@@ -61,10 +61,10 @@ std::variant<const InterfaceEntry*, UsageError> choose_service(const std::vector
   const auto& matches = whole.empty() ? starting : whole;
   if (matches.size() == 1) return matches.front();
   if (matches.empty())
-    return UsageError{"no interface is named " + quoted_input(*wanted) + "; the interfaces are " +
+    return UsageError{"no service is named " + quoted_input(*wanted) + "; the services are " +
                       candidate_list(all_of(interfaces))};
   return UsageError{"the name " + quoted_input(*wanted) +
-                    " fits several interfaces: " + candidate_list(matches) + "; give its number"};
+                    " fits several services: " + candidate_list(matches) + "; give its number"};
 }
 
 }  // namespace quorvel::cli

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "cli/cli_arguments.h"
 #include "cli/row_collector.h"
+#include "cli/usage_error.h"
 
 namespace quorvel::cli {
 

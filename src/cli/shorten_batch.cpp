@@ -6,7 +6,7 @@
 #include "cli/check_outcome.h"
 #include "cli/failure_reason.h"
 #include "cli/interruption.h"
-#include "cli/json_text.h"
+#include "cli/json_output.h"
 #include "cli/terminal_text.h"
 
 namespace quorvel::cli {
@@ -19,11 +19,7 @@ std::string_view trimmed(std::string_view address) {
   return address.substr(first, address.find_last_not_of(blanks) - first + 1);
 }
 
-struct Outcome {
-  std::optional<core::Generation> generation;  // absent when nothing was sent
-  std::string failure;                         // "" when a short link came back
-  std::optional<core::LinkCheck> check;        // absent when the link was not checked
-};
+}  // namespace
 
 // What the cli refuses before the core is asked: the core refuses an address
 // that would go out changed.
@@ -32,6 +28,30 @@ std::string unsendable(std::string_view address, const InterfaceEntry& service) 
   if (address.empty()) return "an empty address";
   return {};
 }
+
+std::string shorten_json(std::string_view address, const InterfaceEntry& service,
+                         const core::Generation* generation, const std::string& failure,
+                         const std::optional<core::LinkCheck>& check) {
+  nlohmann::ordered_json record = {{"address", std::string(address)}, {"service", json_text(service.name())}};
+  record["short_link"] = failure.empty() ? json_text(generation->shown) : nullptr;
+  record["status"] = generation && generation->status_code != 0
+                         ? nlohmann::ordered_json(generation->status_code)
+                         : nlohmann::ordered_json(nullptr);
+  record["message"] = generation ? english_message(*generation) : "";
+  record["error"] = failure.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(failure);
+  record["check"] = check ? check_json(*check) : nlohmann::ordered_json(nullptr);
+  const std::string_view cause = generation ? cause_text(generation->cause) : "";
+  record["cause"] = cause.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(cause);
+  return json_line(record);
+}
+
+namespace {
+
+struct Outcome {
+  std::optional<core::Generation> generation;  // absent when nothing was sent
+  std::string failure;                         // "" when a short link came back
+  std::optional<core::LinkCheck> check;        // absent when the link was not checked
+};
 
 Outcome shorten_one(std::string_view address, const Batch& batch) {
   if (std::string refused = unsendable(address, *batch.service); !refused.empty())
@@ -46,19 +66,8 @@ Outcome shorten_one(std::string_view address, const Batch& batch) {
 }
 
 std::string json_record(std::string_view address, const InterfaceEntry& service, const Outcome& outcome) {
-  nlohmann::ordered_json record = {{"address", std::string(address)}, {"service", json_text(service.name())}};
-  const core::Generation* generation = outcome.generation ? &*outcome.generation : nullptr;
-  record["short_link"] = outcome.failure.empty() ? json_text(generation->shown) : nullptr;
-  record["status"] = generation && generation->status_code != 0
-                         ? nlohmann::ordered_json(generation->status_code)
-                         : nlohmann::ordered_json(nullptr);
-  record["message"] = generation ? english_message(*generation) : "";
-  record["error"] =
-      outcome.failure.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(outcome.failure);
-  record["check"] = outcome.check ? check_json(*outcome.check) : nlohmann::ordered_json(nullptr);
-  const std::string_view cause = generation ? cause_text(generation->cause) : "";
-  record["cause"] = cause.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(cause);
-  return json_line(record);
+  return shorten_json(address, service, outcome.generation ? &*outcome.generation : nullptr, outcome.failure,
+                      outcome.check);
 }
 
 std::string progress_text(std::size_t done, const std::optional<std::size_t>& total) {

@@ -29,6 +29,17 @@ struct Batch {
       on_printed;
 };
 
+// Why an address must not be sent through the service: malformed UTF-8, or
+// characters its charset cannot carry, which would make a link to another
+// address; "" when it may go.
+std::string unsendable(std::string_view address, const InterfaceEntry& service);
+
+// One address's outcome as shorten --json prints it; `generation` is null
+// when nothing was sent, `failure` "" when a short link came back.
+std::string shorten_json(std::string_view address, const InterfaceEntry& service,
+                         const core::Generation* generation, const std::string& failure,
+                         const std::optional<core::LinkCheck>& check);
+
 // Prints a short link per address (or a JSON object with --json), the reason
 // for each address without one on standard error; returns the exit status.
 int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors);

@@ -30,13 +30,17 @@ StandardOutput::StandardOutput(StandardError& errors, int descriptor)
     : errors_(errors), descriptor_(descriptor), is_terminal_(::isatty(descriptor) == 1) {}
 
 bool StandardOutput::write_line(std::string_view line) {
-  if (failed_) return false;
-  if (is_terminal_) errors_.clear_progress();
   std::string whole;
   whole.reserve(line.size() + 1);
   whole.append(line).push_back('\n');
+  return write(whole);
+}
+
+bool StandardOutput::write(std::string_view bytes) {
+  if (failed_) return false;
+  if (is_terminal_) errors_.clear_progress();
   int error_number = 0;
-  if (write_fully(descriptor_, whole, &error_number)) return true;
+  if (write_fully(descriptor_, bytes, &error_number)) return true;
   failed_ = true;
   // A reader that went away (| head -1) is no error worth a word.
   if (error_number != EPIPE)
@@ -50,19 +54,21 @@ bool StandardOutput::reader_gone() const {
   return ::poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
 }
 
-StandardError::StandardError(int descriptor)
-    : descriptor_(descriptor), is_terminal_(::isatty(descriptor) == 1) {}
+StandardError::StandardError(int descriptor, std::string_view program)
+    : descriptor_(descriptor),
+      is_terminal_(::isatty(descriptor) == 1),
+      prefix_(std::string(program) + ": ") {}
 
 void StandardError::report(std::string_view message) {
   clear_progress();
-  std::string line = "quorvel-cli: ";
+  std::string line = prefix_;
   line.append(message).push_back('\n');
   write_all(line);
 }
 
 void StandardError::progress(std::string_view text) {
   if (!is_terminal_) return;
-  std::string line = "\rquorvel-cli: ";
+  std::string line = "\r" + prefix_;
   line.append(text).append("\x1b[K");
   write_all(line);
   progress_shown_ = true;

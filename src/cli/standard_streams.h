@@ -17,6 +17,8 @@ class StandardOutput final {
   // Writes the line and a line feed; false once the output is gone (a closed
   // pipe ends quietly, any other failure is reported once).
   bool write_line(std::string_view line);
+  // The bytes as they stand, with no line feed added.
+  bool write(std::string_view bytes);
   bool failed() const { return failed_; }
   // The reading end of a pipe has closed, so nothing written would arrive.
   bool reader_gone() const;
@@ -30,9 +32,10 @@ class StandardOutput final {
 
 class StandardError final {
  public:
-  explicit StandardError(int descriptor = 2);
+  // program: what each line starts with (the native-messaging host shares these streams' habits).
+  explicit StandardError(int descriptor = 2, std::string_view program = "quorvel-cli");
 
-  // "quorvel-cli: " + message, on a line of its own.
+  // The program's name, ": " and the message, on a line of its own.
   void report(std::string_view message);
   // Replaces the progress line; nothing unless standard error is a terminal.
   void progress(std::string_view text);
@@ -44,6 +47,7 @@ class StandardError final {
   int descriptor_;
   bool is_terminal_;
   bool progress_shown_ = false;
+  std::string prefix_;
 };
 
 }  // namespace quorvel::cli

@@ -32,13 +32,22 @@ bool runs_from_build_tree(const fs::path& program) {
   return std::mismatch(build.begin(), build.end(), program.begin(), program.end()).first == build.end();
 }
 
+// The windows and quorvel-cli live in <prefix>/bin, the native-messaging host
+// in <prefix>/lib/quorvel.
+fs::path install_prefix(const fs::path& program) {
+  const fs::path folder = program.parent_path();
+  if (folder.filename() == "quorvel" && folder.parent_path().filename() == "lib")
+    return folder.parent_path().parent_path();
+  return folder.parent_path();
+}
+
 }  // namespace
 
 fs::path bundled_catalogue_folder() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  const fs::path installed = program.parent_path().parent_path() / "share" / "quorvel" / "catalogue";
+  const fs::path installed = install_prefix(program) / "share" / "quorvel" / "catalogue";
   if (holds_catalogue(installed)) return installed;
   if (!runs_from_build_tree(program)) return {};
   const fs::path source_tree = fs::path(QUORVEL_SOURCE_DIR) / "data" / "catalogue";

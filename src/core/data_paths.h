@@ -6,7 +6,8 @@
 namespace quorvel::core {
 
 // The bundled catalogue: beside the installed program first
-// (<program dir>/../share/quorvel/catalogue), then, for a program run from
+// (<prefix>/share/quorvel/catalogue, for a program in <prefix>/bin or
+// <prefix>/lib/quorvel), then, for a program run from
 // its build folder, the source tree it was built from; empty otherwise.
 std::filesystem::path bundled_catalogue_folder();
 

@@ -4,6 +4,7 @@
 
 #include "core/generation_reply.h"
 #include "core/own_request_filling.h"
+#include "core/retry_after.h"
 #include "core/status_code.h"
 #include "core/web_address.h"
 #include "http/http_messages.h"
@@ -177,6 +178,8 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   generation.incomplete_body = response.incomplete_body;
   generation.cause = response.cause;
   generation.refused_redirect = response.refused_redirect;
+  generation.retry_after =
+      retry_after(generation.status_code, response.raw_headers.view(), std::time(nullptr));
   ReplyReading reading = read_reply(generation.reply, request.own ? request.own->reply_key.view() : "");
   generation.shown = std::move(reading.shown);
   generation.reply_key = reading.key;

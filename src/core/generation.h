@@ -3,6 +3,7 @@
 // controls or arguments and hand the plain values in.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -78,6 +79,8 @@ struct Generation {
   text::Text refused_redirect;  // with a refused redirect's cause: where it led, masked
   // An own service's key could not be had: why, and nothing was sent. Never holds the key.
   std::string key_failure;
+  // The wait a busy service (429, 503) asks for before it is asked again.
+  std::optional<std::chrono::seconds> retry_after;
 
   // A short link to hand on: a whole reply with a 2xx status and a one-word
   // result that is no refusal and an http or https address.

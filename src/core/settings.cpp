@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -79,6 +80,10 @@ class SettingsParser {
       set_bool(number, key, value, settings.history);
     } else if (key == "verify") {
       set_bool(number, key, value, settings.verify);
+    } else if (key == "parallel") {
+      set_parallel(number, value, settings.parallel);
+    } else if (key == "strip_tracking") {
+      set_bool(number, key, value, settings.strip_tracking);
     } else if (key == "default_service") {
       settings.default_service = value.empty() ? std::nullopt : std::optional<std::string>(value);
     } else if (key == "shortcut") {
@@ -97,6 +102,16 @@ class SettingsParser {
       target = *flag;
     } else {
       warn(number, key + "=" + printable(value) + " is not true or false");
+    }
+  }
+
+  void set_parallel(int number, std::string_view value, int& target) {
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (error == std::errc() && end == value.data() + value.size() && parsed >= 1 && parsed <= 16) {
+      target = parsed;
+    } else {
+      warn(number, "parallel=" + printable(value) + " is not a number from 1 to 16");
     }
   }
 

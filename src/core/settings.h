@@ -21,6 +21,8 @@ struct Settings {
   std::string shortcut = "Ctrl+Alt+S";  // the desktop-wide key that shortens the clipboard; "" for none
   bool tray = false;                    // an icon in the tray; the window's closing then only hides it
   bool autostart = false;               // start with the desktop session, in the tray
+  int parallel = 4;                     // requests a batch keeps open at once, 1 to 16
+  bool strip_tracking = false;          // remove utm_* and the like from an address before it is sent
 };
 
 struct SettingsRead {

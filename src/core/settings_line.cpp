@@ -35,11 +35,14 @@ SettingsLine read_settings_line(std::string_view line) {
   line = trim(line);
   if (line.empty() || line.front() == '#' || line.front() == ';') return {};
   if (line.front() == '[') {
-    if (line.back() != ']') return {Kind::not_ini};
-    return {Kind::section, text::equal_ignoring_ascii_case(trim(line.substr(1, line.size() - 2)), "quorvel")};
+    if (line.back() != ']') return {Kind::not_ini, false, {}, {}};
+    return {Kind::section,
+            text::equal_ignoring_ascii_case(trim(line.substr(1, line.size() - 2)), "quorvel"),
+            {},
+            {}};
   }
   const auto equals = line.find('=');
-  if (equals == std::string_view::npos) return {Kind::not_ini};
+  if (equals == std::string_view::npos) return {Kind::not_ini, false, {}, {}};
   return {Kind::key_value, false, lower_key(trim(line.substr(0, equals))),
           unquote(trim(line.substr(equals + 1)))};
 }

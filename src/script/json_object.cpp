@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "script/json_document.h"
-#include "script/json_text.h"
+#include "script/json_value_text.h"
 #include "text/code_page.h"
 
 namespace quorvel::script {

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
 #include "app/run_until_closed.h"

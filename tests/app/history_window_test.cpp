@@ -20,7 +20,7 @@
 
 #include "app/accessible_names.h"
 #include "app/history/history_recorder.h"
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
 #include "app/scripted_replies.h"
@@ -100,7 +100,7 @@ TEST_F(HistoryWindowTest, ShowsTheNewestPageFirstAndFetchesMoreOnScrolling) {
   QStringList titles;
   for (int column = 0; column < model->columnCount(); ++column)
     titles << model->headerData(column, Qt::Horizontal).toString();
-  EXPECT_EQ(titles, QString::fromUtf8("时间,短链,长链,接口").split(','));
+  EXPECT_EQ(titles, QString::fromUtf8("时间,短链,长链,服务").split(','));
 
   for (int step = 0; step < 10 && model->rowCount() < 450; ++step) {
     table()->scrollToBottom();

@@ -1,6 +1,6 @@
 // The check of each new link in the window: its outcome on the mark beside
 // the button and in the tooltips, never in the result box's text; the hops
-// window of "查看去向"; "检测接口" on the interface list.
+// window of "查看去向"; "检测服务" on the service list.
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
@@ -13,7 +13,7 @@
 #include "app/accessible_names.h"
 #include "app/history/history_recorder.h"
 #include "app/link/hops_window.h"
-#include "app/main/result_box_actions.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/main_window_fixture.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
@@ -192,7 +192,7 @@ TEST_F(LinkCheckWindowTest, HopsWindowListsTheHopsAndOpensOnlyWhenAsked) {
 TEST_F(LinkCheckWindowTest, ServiceCheckFillsTheSpareColumnOfTheSelectedRows) {
   QAction* check = nullptr;
   for (QAction* action : list()->actions())
-    if (action->text() == QString::fromUtf8("检测接口")) check = action;
+    if (action->text() == QString::fromUtf8("检测服务")) check = action;
   ASSERT_NE(check, nullptr);
   list()->setSelectionMode(QAbstractItemView::MultiSelection);
   for (int row : {0, 1, 2, 3}) list()->selectRow(row);

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
-#include "app/main/qt_window_controls.h"
+#include "app/main_window/qt_window_controls.h"
 #include "app/qt_test_application.h"
 #include "text/code_page.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/recording_opener.h"
 #include "support/loopback_catalogue.h"

@@ -117,9 +117,9 @@ TEST_F(MainWindowTest, HiddenColumnsStillHoldTheirCells) {
             "http://127.0.0.1/api");
 }
 
-TEST_F(MainWindowTest, MenuHoldsTheTipItemThenTheHistory) {
+TEST_F(MainWindowTest, MenuHoldsTheTipItemThenTheHistoryThenTheBatch) {
   const QList<QAction*> menus = window->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(menus[0]->text(), QString::fromUtf8("赞 赏 码"));
   const QList<QAction*> items = menus[0]->menu()->actions();
   ASSERT_EQ(items.size(), 1);
@@ -130,6 +130,9 @@ TEST_F(MainWindowTest, MenuHoldsTheTipItemThenTheHistory) {
   EXPECT_EQ(history[0]->text(), QString::fromUtf8("查看历史…"));
   EXPECT_EQ(history[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
   EXPECT_FALSE(history[0]->isEnabled());  // this window was given no history
+  EXPECT_EQ(menus[2]->text(), QString::fromUtf8("批量"));
+  ASSERT_EQ(menus[2]->menu()->actions().size(), 1);
+  EXPECT_EQ(menus[2]->menu()->actions()[0]->text(), QString::fromUtf8("批量生成…"));
 }
 
 TEST_F(MainWindowTest, TabVisitsLongAddressButtonAndListOnly) {

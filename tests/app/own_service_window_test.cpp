@@ -10,7 +10,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_test_application.h"
 #include "app/services/own_service_dialog.h"
 #include "catalogue/interface_columns.h"
@@ -88,7 +88,7 @@ TEST_F(OwnServiceWindow, RowsFollowTheCatalogueNumberedOn) {
     for (const QAction* action : rows->actions()) texts << action->text();
     return texts;
   }();
-  EXPECT_TRUE(actions.contains(QString::fromUtf8("添加接口…")));
+  EXPECT_TRUE(actions.contains(QString::fromUtf8("添加服务…")));
 }
 
 TEST_F(OwnServiceWindow, WithoutOwnServicesNothingChanges) {
@@ -110,17 +110,17 @@ TEST_F(OwnServiceWindow, TheDialogSaysWhatIsWrongBesideTheFieldAndSavesNothing) 
     return static_cast<QLabel*>(nullptr);
   };
 
-  field("接口名称")->setText("taken");
+  field("服务名称")->setText("taken");
   field("接口地址")->setText("http://127.0.0.1:9/api");
   field("数据模板")->setText("url=$Url$");
   dialog.accept();
-  EXPECT_FALSE(problem("接口名称")->isHidden());
-  EXPECT_TRUE(problem("接口名称")->text().contains("already exists"));
+  EXPECT_FALSE(problem("服务名称")->isHidden());
+  EXPECT_TRUE(problem("服务名称")->text().contains("already exists"));
 
-  field("接口名称")->setText("New");
+  field("服务名称")->setText("New");
   field("接口地址")->setText("ftp://127.0.0.1/");
   dialog.accept();
-  EXPECT_TRUE(problem("接口名称")->isHidden());
+  EXPECT_TRUE(problem("服务名称")->isHidden());
   EXPECT_FALSE(problem("接口地址")->isHidden());
   EXPECT_EQ(catalogue::read_own_services(folder()).size(), 1u);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QTableWidget>
 
-#include "app/main/result_box_actions.h"
+#include "app/main_window/result_box_actions.h"
 #include "app/main_window_fixture.h"
 #include "app/qr/qr_window.h"
 #include "app/qr_decoder.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/main/qt_window_controls.h"
+#include "app/main_window/qt_window_controls.h"
 #include "app/qt_test_application.h"
 
 namespace quorvel::app {

@@ -198,6 +198,31 @@ TEST_F(OwnServiceFolder, ListsDamagedDocumentsWithoutStoppingTheOthers) {
   EXPECT_NE(entries[3].problem.find("outside"), std::string::npos) << entries[3].problem;
 }
 
+// What would read back damaged is refused, by the reader's own limits.
+TEST_F(OwnServiceFolder, SaveRefusesADocumentTheReaderWouldRefuse) {
+  OwnService huge = kutt_like();
+  huge.headers = "X-Big: " + std::string(max_own_service_size, 'a');
+  const FolderChange saved = save_own_service(folder, huge);
+  EXPECT_FALSE(saved.done);
+  EXPECT_NE(saved.error.find("more than the 65536"), std::string::npos) << saved.error;
+  EXPECT_TRUE(read_own_services(folder).empty());
+  EXPECT_TRUE(std::holds_alternative<OwnServiceProblem>(read_own_document(own_service_document(huge))));
+}
+
+TEST_F(OwnServiceFolder, FindsADamagedDocumentByTheNameItWasSavedUnder) {
+  ASSERT_TRUE(save_own_service(folder, kutt_like()).done);
+  write_file(folder / "Broken.json", "{not json");
+  const auto entries = read_own_services(folder);
+  const OwnServiceEntry* kutt = find_own_document(entries, "kutt");
+  ASSERT_TRUE(kutt);
+  EXPECT_EQ(kutt->file_name, "Kutt.json");
+  const OwnServiceEntry* broken = find_own_document(entries, "broken");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->file_name, "Broken.json");
+  EXPECT_FALSE(find_own_service(entries, "broken"));
+  EXPECT_FALSE(find_own_document(entries, "other"));
+}
+
 TEST_F(OwnServiceFolder, RemovesOneDocument) {
   ASSERT_TRUE(save_own_service(folder, kutt_like()).done);
   const FolderChange removed = remove_own_service_file(folder, "Kutt.json");

@@ -12,6 +12,7 @@ namespace quorvel::cli::testing {
 struct CliRun {
   std::vector<std::string> arguments{};
   std::string input{};           // standard input; closed at its end
+  bool close_input = false;      // start with no standard input at all (descriptor 0 closed)
   bool hold_input_open = false;  // a small input through a pipe that stays open until the end
   // Close our end of standard output after this many lines, like `| head -N`.
   std::optional<int> read_lines_then_close = std::nullopt;

@@ -377,6 +377,23 @@ TEST(CliCatalogue, HelpAndVersionNeedNoCatalogue) {
   EXPECT_THAT(version.out, HasSubstr("quorvel-cli "));
 }
 
+// With descriptor 0 closed, a pipe of the program's own would be read as its input.
+TEST_F(Cli, ClosedStandardInputIsAnEmptyInput) {
+  const CliResult result = run_cli({.arguments = {"--catalogue", catalogue.base_address(), "shorten"},
+                                    .close_input = true,
+                                    .interrupt_after = std::chrono::seconds(20)});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(CliCatalogue, ACommandsHelpShowsItsOwnOptionsOnly) {
+  const CliResult help = run_cli({{"shorten", "--help"}});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_THAT(help.out, HasSubstr("  --alias NAME "));
+  EXPECT_THAT(help.out, ::testing::Not(HasSubstr("  --hops ")));
+  EXPECT_THAT(help.out, ::testing::Not(HasSubstr("  --method ")));
+}
+
 TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
   CliRun run{{"--catalogue", catalogue.base_address(), "shorten", "http://a/1"}};
   run.error_on_terminal = true;
@@ -385,7 +402,7 @@ TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
 
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://a/1")});
-  EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: loading the catalogue: interface 5\x1b[K"));
+  EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: loading the catalogue: service 5\x1b[K"));
   EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: shortening 1 of 1\x1b[K"));
   EXPECT_TRUE(result.err.ends_with("\r\x1b[K")) << "the progress line is cleared at the end";
   // Without a terminal (every other test) standard error stays empty on success.

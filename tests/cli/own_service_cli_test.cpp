@@ -177,6 +177,8 @@ TEST_F(OwnServiceCli, RefusesHostileServicesWithAReason) {
       {"Method", {"--method", "DELETE"}, "GET or POST"},
       {"Path", {"--api-path", "ftp://127.0.0.1/"}, "http or https"},
       {"Encoding", {"--encoding", "base64"}, "percent, form or json"},
+      // A document the reader would refuse as too large is not written.
+      {"Huge", {"--header", "X-Big: " + std::string(100'000, 'a')}, "more than the 65536"},
   };
   for (const Refusal& refusal : refusals) {
     std::vector<std::string> options = base;
@@ -189,6 +191,18 @@ TEST_F(OwnServiceCli, RefusesHostileServicesWithAReason) {
   EXPECT_FALSE(fs::exists(config.path().parent_path() / "escape.json"));
   EXPECT_EQ(add("Fine", base).exit_status, 0);
   EXPECT_EQ(add("FINE", base).exit_status, 1) << "names are unique in any letter case";
+}
+
+// Else the damaged file would block adding the service again.
+TEST_F(OwnServiceCli, RemoveTakesADamagedDocumentOfTheName) {
+  quorvel::testing::write_file(services_folder() / "Mine.json", "{not json");
+  const CliResult removed = cli({"service", "remove", "mine"});
+  EXPECT_EQ(removed.exit_status, 0) << removed.err;
+  EXPECT_FALSE(fs::exists(services_folder() / "Mine.json"));
+  const CliResult added =
+      add("Mine", {"--method", "GET", "--api-path", "http://127.0.0.1:9/s?u=", "--data", "$Url$"});
+  EXPECT_EQ(added.exit_status, 0) << added.err;
+  EXPECT_EQ(cli({"service", "remove", "Other"}).exit_status, 1);
 }
 
 // A service that sends its callers on to another site: the key in the header

@@ -94,6 +94,19 @@ TEST(Settings, SwitchesThatAreOnUnlessTurnedOff) {
   }
 }
 
+TEST(Settings, BatchRequestsAtOnceAndTrackingParameters) {
+  EXPECT_EQ(read_settings_text("").settings.parallel, 4);
+  EXPECT_FALSE(read_settings_text("").settings.strip_tracking);
+  EXPECT_EQ(read_settings_text("parallel=16\n").settings.parallel, 16);
+  EXPECT_TRUE(read_settings_text("strip_tracking=on\n").settings.strip_tracking);
+  for (const char* bad : {"0", "17", "-1", "4x", "", "99999999999"}) {
+    const SettingsRead read = read_settings_text("parallel=2\nparallel=" + std::string(bad) + "\n");
+    EXPECT_EQ(read.settings.parallel, 2) << bad;
+    EXPECT_THAT(read.warnings, ElementsAre("settings line 2: parallel=" + std::string(bad) +
+                                           " is not a number from 1 to 16, ignored"));
+  }
+}
+
 TEST(Settings, FileThatIsMissingOrNoFile) {
   testing::TempFolder folder;
   EXPECT_THAT(read_settings(folder.path() / "none.conf").warnings, IsEmpty());

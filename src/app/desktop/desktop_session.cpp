@@ -19,7 +19,7 @@
 #include "app/desktop/clipboard_shortening.h"
 #include "app/desktop/detached_command.h"
 #include "app/desktop/outside_shortening.h"
-#include "app/main/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_text.h"
 #include "app/run_until_closed.h"
 #include "app/settings/settings_dialog.h"

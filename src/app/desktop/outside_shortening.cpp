@@ -7,10 +7,10 @@
 #include <system_error>
 #include <thread>
 
-#include "app/history/generation_capture.h"
+#include "app/generation_note.h"
 #include "app/link/link_check_note.h"
-#include "app/main/generation_note.h"
-#include "app/main/main_window.h"
+#include "app/main_window/generation_capture.h"
+#include "app/main_window/main_window.h"
 #include "app/qt_text.h"
 #include "app/short_link_generation.h"
 #include "catalogue/interface_columns.h"

@@ -106,7 +106,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const titles[column_count] = {"时间", "短链", "长链", "接口"};
+  static const char* const titles[column_count] = {"时间", "短链", "长链", "服务"};
   return section >= 0 && section < column_count ? QString::fromUtf8(titles[section]) : QVariant();
 }
 

@@ -48,7 +48,7 @@ void HistoryWindow::build() {
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("历史_搜索"));
   search_->setAccessibleName(QString::fromUtf8("搜索历史记录"));
-  search_->setPlaceholderText(QString::fromUtf8("搜索长链、短链或接口"));
+  search_->setPlaceholderText(QString::fromUtf8("搜索长链、短链或服务"));
   search_->setClearButtonEnabled(true);
   for (auto* clear : search_->findChildren<QToolButton*>())
     clear->setAccessibleName(QString::fromUtf8("清除搜索"));

@@ -1,6 +1,5 @@
 #include "app/link/hops_window.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -13,6 +12,7 @@
 #include "app/link/link_check_note.h"
 #include "app/qt_text.h"
 #include "app/short_link_opening.h"
+#include "app/ui_thread_post.h"
 #include "text/code_page.h"
 
 namespace quorvel::app {
@@ -88,14 +88,9 @@ HopsWindow::HopsWindow(const text::Text& link, core::LinkRequestOptions options,
   try {
     std::thread([self, link, options] {
       core::LinkHops hops = core::follow_link(link.view(), core::default_max_hops, options);
-      QCoreApplication* application = QCoreApplication::instance();
-      if (!application) return;
-      QMetaObject::invokeMethod(
-          application,
-          [self, hops = std::move(hops)] {
-            if (self) self->show_hops(hops);
-          },
-          Qt::QueuedConnection);
+      post_to_ui_thread([self, hops = std::move(hops)] {
+        if (self) self->show_hops(hops);
+      });
     }).detach();
   } catch (const std::system_error&) {
     end_->setText(QString::fromUtf8("无法开始查询"));

@@ -1,8 +1,9 @@
 #include "app/link/link_check_runner.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <thread>
+
+#include "app/ui_thread_post.h"
 
 namespace quorvel::app {
 
@@ -16,14 +17,9 @@ void LinkCheckRunner::start(const text::Text& short_link, const text::Text& long
   // without waiting for the check.
   std::thread([self, ticket, short_link, long_address, options = options_, then = std::move(then)] {
     core::LinkCheck check = core::check_link(short_link.view(), long_address.view(), options);
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) return;  // the program is ending
-    QMetaObject::invokeMethod(
-        application,
-        [self, ticket, then, check = std::move(check)] {
-          if (self && self->current_ == ticket) then(check);
-        },
-        Qt::QueuedConnection);
+    post_to_ui_thread([self, ticket, then, check = std::move(check)] {
+      if (self && self->current_ == ticket) then(check);
+    });
   }).detach();
 }
 

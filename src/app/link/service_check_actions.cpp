@@ -1,7 +1,6 @@
 #include "app/link/service_check_actions.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTableWidget>
 #include <algorithm>
@@ -9,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/generation_note.h"
 #include "app/link/link_check_note.h"
-#include "app/main/generation_note.h"
 #include "app/qt_text.h"
+#include "app/ui_thread_post.h"
 #include "catalogue/interface_columns.h"
 #include "catalogue/window_controls.h"
 #include "core/service_check.h"
@@ -38,7 +38,7 @@ RowOutcome describe(const core::ServiceCheck& checked) {
     const core::Generation& generation = checked.generation;
     const QString why = generation.sent || !generation.key_failure.empty()
                             ? describe_generation(generation, QString(), checked.took).placeholder
-                            : QString::fromUtf8("接口的请求方式不是 GET 或 POST，未发送请求");
+                            : QString::fromUtf8("服务的请求方式不是 GET 或 POST，未发送请求");
     return {QString::fromUtf8("失败"), why + took};
   }
   const LinkCheckNote note = describe_check(*checked.check);
@@ -86,14 +86,9 @@ void check_rows(QTableWidget& list, std::vector<RowRequest> requests, const std:
     for (const RowRequest& request : requests) {
       const RowOutcome outcome =
           describe(core::check_service(request.request, core::default_test_address, generation, link));
-      QCoreApplication* application = QCoreApplication::instance();
-      if (!application) return;
-      QMetaObject::invokeMethod(
-          application,
-          [shown, row = request.row, outcome] {
-            if (shown) show_outcome(*shown, row, outcome);
-          },
-          Qt::QueuedConnection);
+      post_to_ui_thread([shown, row = request.row, outcome] {
+        if (shown) show_outcome(*shown, row, outcome);
+      });
     }
   }).detach();
 }
@@ -102,9 +97,9 @@ void check_rows(QTableWidget& list, std::vector<RowRequest> requests, const std:
 
 void add_service_check_actions(QTableWidget& list, catalogue::WindowControls& controls, std::string proxy,
                                OwnRequestLookup own) {
-  auto* check = new QAction(QString::fromUtf8("检测接口"), &list);
-  check->setObjectName(QStringLiteral("检测接口"));
-  check->setToolTip(QString::fromUtf8("用所选接口生成测试地址的短链，并核对短链的去向"));
+  auto* check = new QAction(QString::fromUtf8("检测服务"), &list);
+  check->setObjectName(QStringLiteral("检测服务"));
+  check->setToolTip(QString::fromUtf8("用所选服务生成测试地址的短链，并核对短链的去向"));
   list.setContextMenuPolicy(Qt::ActionsContextMenu);
   list.addAction(check);
   QObject::connect(

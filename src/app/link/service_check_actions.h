@@ -1,4 +1,4 @@
-// "检测接口" in the interface list's context menu: each selected service
+// "检测服务" in the service list's context menu: each selected service
 // shortens a test address and its new link is checked; the outcome goes into
 // the row's spare column as one word, the reason into the cell's tooltip.
 #pragma once

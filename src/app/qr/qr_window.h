@@ -5,11 +5,18 @@
 #include <QDialog>
 #include <QImage>
 
-#include "app/qr/qr_code.h"
+#include "core/qr_code.h"
 
 class QLabel;
 
 namespace quorvel::app {
+
+// The encoding is the core's, shared with the native-messaging host.
+using core::encode_qr;
+using core::qr_quiet_zone;
+using core::QrCode;
+using core::QrFailure;
+using core::QrMatrix;
 
 // The code drawn in whole pixels per module, quiet zone included, black on
 // white; a null image when the code holds no matrix.

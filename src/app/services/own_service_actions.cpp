@@ -19,12 +19,12 @@ void open_dialog(OwnServiceList& services, const catalogue::OwnServiceEntry* edi
 
 void remove_after_asking(OwnServiceList& services, const catalogue::OwnServiceEntry& entry, QWidget& parent) {
   const QString name = QString::fromStdString(entry.service ? entry.service->name : entry.file_name);
-  const auto answer = QMessageBox::question(&parent, QString::fromUtf8("删除接口"),
-                                            QString::fromUtf8("删除自建接口“%1”及其密钥？").arg(name));
+  const auto answer = QMessageBox::question(&parent, QString::fromUtf8("删除服务"),
+                                            QString::fromUtf8("删除自建服务“%1”及其密钥？").arg(name));
   if (answer != QMessageBox::Yes) return;
   const std::string error = remove_service_with_key(services.folder(), entry);
   if (!error.empty())
-    QMessageBox::warning(&parent, QString::fromUtf8("删除接口"), QString::fromStdString(error));
+    QMessageBox::warning(&parent, QString::fromUtf8("删除服务"), QString::fromStdString(error));
   services.show_rows();
 }
 
@@ -33,9 +33,9 @@ void remove_after_asking(OwnServiceList& services, const catalogue::OwnServiceEn
 void add_own_service_actions(QTableWidget& list, OwnServiceList& services, QWidget& dialog_parent) {
   list.setContextMenuPolicy(Qt::ActionsContextMenu);
   QPointer<QWidget> parent(&dialog_parent);
-  auto* add = new QAction(QString::fromUtf8("添加接口…"), &list);
-  auto* edit = new QAction(QString::fromUtf8("编辑接口…"), &list);
-  auto* remove = new QAction(QString::fromUtf8("删除接口"), &list);
+  auto* add = new QAction(QString::fromUtf8("添加服务…"), &list);
+  auto* edit = new QAction(QString::fromUtf8("编辑服务…"), &list);
+  auto* remove = new QAction(QString::fromUtf8("删除服务"), &list);
   for (QAction* action : {add, edit, remove}) list.addAction(action);
 
   QObject::connect(add, &QAction::triggered, &list, [&services, parent] {

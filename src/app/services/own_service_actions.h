@@ -1,5 +1,5 @@
 // The interface list's context menu entries for the user's own services:
-// "添加接口…" everywhere, "编辑接口…" and "删除接口" on an own row.
+// "添加服务…" everywhere, "编辑服务…" and "删除服务" on an own row.
 #pragma once
 
 class QTableWidget;

@@ -44,8 +44,8 @@ OwnServiceDialog::OwnServiceDialog(std::filesystem::path folder, const catalogue
                                    QWidget* parent)
     : QDialog(parent), folder_(std::move(folder)) {
   if (editing) editing_ = *editing;
-  setWindowTitle(QString::fromUtf8(editing ? "编辑接口" : "添加接口"));
-  setObjectName(QStringLiteral("自建接口对话框"));
+  setWindowTitle(QString::fromUtf8(editing ? "编辑服务" : "添加服务"));
+  setObjectName(QStringLiteral("自建服务对话框"));
   form_ = new QFormLayout;
   form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
@@ -72,7 +72,7 @@ OwnServiceDialog::OwnServiceDialog(std::filesystem::path folder, const catalogue
   key_->setPlaceholderText(
       QString::fromUtf8(editing ? "留空则保留已存的密钥" : "存入系统密钥环，不写入文件"));
 
-  problems_.emplace(OwnServiceField::name, add_field("名称：", name_, "接口名称"));
+  problems_.emplace(OwnServiceField::name, add_field("名称：", name_, "服务名称"));
   problems_.emplace(OwnServiceField::method, add_field("请求方法：", method_, "请求方法"));
   problems_.emplace(OwnServiceField::api_path, add_field("接口地址：", api_path_, "接口地址"));
   problems_.emplace(OwnServiceField::data_template, add_field("数据模板：", data_, "数据模板"));

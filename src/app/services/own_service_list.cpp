@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "catalogue/interface_columns.h"
+#include "core/own_service_request.h"
 #include "keyring/service_keys.h"
 #include "text/code_page.h"
 
@@ -104,9 +105,7 @@ const catalogue::OwnServiceEntry* OwnServiceList::entry_at(int row) const {
 std::optional<core::OwnRequestParts> OwnServiceList::request_parts(int row) const {
   const catalogue::OwnServiceEntry* entry = entry_at(row);
   if (!entry || !entry->service) return std::nullopt;
-  const catalogue::OwnService& service = *entry->service;
-  return core::OwnRequestParts{text::utf8_to_gbk(service.headers), core::url_encoding_named(service.encoding),
-                               text::utf8_to_gbk(service.reply_key), keyring_source(service.name)};
+  return core::own_request_parts(*entry->service, keyring_source(entry->service->name));
 }
 
 std::vector<catalogue::OwnServiceEntry> OwnServiceList::entries() const {

@@ -1,0 +1,54 @@
+// One quorvel-cli command: its word, its own options with their help lines,
+// the checks of what it was given, and its run. The options every command
+// takes live in shared_options.h.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/shared_options.h"
+#include "cli/standard_streams.h"
+#include "cli/usage_error.h"
+
+namespace quorvel::cli {
+
+class Command {
+ public:
+  virtual ~Command() = default;
+
+  virtual std::string_view name() const = 0;
+  // "Usage:" lines after the program name, one per form, without the program name.
+  virtual std::string_view usage() const = 0;
+  // The command's lines in the overview's list of commands, already indented.
+  virtual std::string_view summary() const = 0;
+  virtual std::span<const OptionHelp> options() const = 0;
+  // What the command's own help adds after its options (notes, exit status); may be empty.
+  virtual std::string_view notes() const { return {}; }
+
+  // One of options(), with its value ("" for a flag). A usage error when the value is wrong.
+  virtual std::optional<UsageError> take_option(std::string_view option, const std::string& value) = 0;
+  // An argument that is no option, in order.
+  virtual std::optional<UsageError> take_argument(std::string_view argument) = 0;
+  // Once everything is taken: what does not go together.
+  virtual std::optional<UsageError> check(const SharedOptions& shared) const = 0;
+  // Returns the exit status.
+  virtual int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) = 0;
+
+  Command() = default;
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+};
+
+// quorvel-cli COMMAND --help: its usage, summary, own options and notes.
+std::string command_help_text(const Command& command);
+
+// "Usage: quorvel-cli " before the first line, the program name indented
+// before each further one; a line starting with a space continues the one before.
+std::string usage_lines(std::string_view usage);
+
+// "  --hops N              at most ..." lines, as every help prints options.
+std::string option_lines(std::span<const OptionHelp> options);
+
+}  // namespace quorvel::cli

@@ -1,0 +1,83 @@
+// quorvel-cli check: does each service still work, and do its links lead where they should?
+#include "cli/cli_catalogue.h"
+#include "cli/cli_settings.h"
+#include "cli/command.h"
+#include "cli/service_check_run.h"
+#include "cli/service_choice.h"
+
+namespace quorvel::cli {
+namespace {
+
+constexpr OptionHelp check_options[] = {
+    {"--service", "NAME|NUMBER",
+     "check only this service (a name in any letter case,\n"
+     "or its number in the list); default: every service"},
+    {"--address", "URL",
+     "the address to shorten (default\n"
+     "https://example.com/quorvel-check, on a domain\n"
+     "reserved for examples)"},
+};
+
+class CheckCommand final : public Command {
+ public:
+  std::string_view name() const override { return "check"; }
+  std::string_view usage() const override {
+    return "[OPTION]... check [--service NAME|NUMBER] [--address URL]";
+  }
+  std::string_view summary() const override {
+    return "  check                 shorten a test address through each service (or\n"
+           "                        the one --service names), check each new link and\n"
+           "                        print one line per service with the time it took";
+  }
+  std::span<const OptionHelp> options() const override { return check_options; }
+  std::string_view notes() const override {
+    return "Exit status: 0 every service checked works and its link leads to the test\n"
+           "address; 1 otherwise; 2 usage error; 3 no catalogue could be loaded;\n"
+           "130 interrupted.";
+  }
+
+  std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
+    (option == "--service" ? service_ : address_) = value;
+    return std::nullopt;
+  }
+  std::optional<UsageError> take_argument(std::string_view) override {
+    given_argument_ = true;
+    return std::nullopt;
+  }
+  std::optional<UsageError> check(const SharedOptions&) const override {
+    if (given_argument_) return UsageError{"check takes no addresses (use --address URL)"};
+    return std::nullopt;
+  }
+
+  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+    const auto settings = settings_for_run(shared, errors);
+    if (!settings) return usage_status;
+    auto loaded = load_services(settings->catalogue, true, errors);
+    if (const int* status = std::get_if<int>(&loaded)) return *status;
+    const LoadedCatalogue& services = std::get<LoadedCatalogue>(loaded);
+    ServiceCheckRun run;
+    if (service_) {
+      const auto service = choose_service(services.interfaces, service_);
+      if (const auto* error = std::get_if<UsageError>(&service)) return report_usage_error(errors, *error);
+      run.services.push_back(std::get<const InterfaceEntry*>(service));
+    } else {
+      for (const InterfaceEntry& entry : services.interfaces) run.services.push_back(&entry);
+    }
+    if (address_) run.address = *address_;
+    run.generation = settings->generation;
+    run.link_requests = settings->link_requests;
+    run.json = shared.json;
+    return run_service_check(run, output, errors);
+  }
+
+ private:
+  std::optional<std::string> service_;  // NAME or NUMBER
+  std::optional<std::string> address_;  // the address each service shortens
+  bool given_argument_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_check_command() { return std::make_unique<CheckCommand>(); }
+
+}  // namespace quorvel::cli

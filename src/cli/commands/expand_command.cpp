@@ -1,0 +1,66 @@
+// quorvel-cli expand: where each link leads, one redirect at a time.
+#include <vector>
+
+#include "cli/cli_settings.h"
+#include "cli/command.h"
+#include "cli/expand_run.h"
+#include "cli/whole_number.h"
+
+namespace quorvel::cli {
+namespace {
+
+constexpr int most_hops = 100;
+
+constexpr OptionHelp expand_options[] = {
+    {"--hops", "N", "at most N requests per link (default 10)"},
+};
+
+class ExpandCommand final : public Command {
+ public:
+  std::string_view name() const override { return "expand"; }
+  std::string_view usage() const override { return "[OPTION]... expand [--hops N] LINK..."; }
+  std::string_view summary() const override {
+    return "  expand LINK...        follow each link one redirect at a time and print\n"
+           "                        every hop's status and Location; stops at an answer\n"
+           "                        that is no redirect, at a loop, or at a Location that\n"
+           "                        is not http or https (printed, never fetched)";
+  }
+  std::span<const OptionHelp> options() const override { return expand_options; }
+  std::string_view notes() const override {
+    return "Exit status: 0 every link expanded to an answer; 1 otherwise; 2 usage error;\n"
+           "130 interrupted.";
+  }
+
+  std::optional<UsageError> take_option(std::string_view, const std::string& value) override {
+    const auto hops = whole_number(value, 1, most_hops);
+    if (!hops)
+      return UsageError{"--hops needs a whole number from 1 to " + std::to_string(most_hops) + ", not '" +
+                        value + "'"};
+    max_hops_ = *hops;
+    return std::nullopt;
+  }
+  std::optional<UsageError> take_argument(std::string_view argument) override {
+    links_.emplace_back(argument);
+    return std::nullopt;
+  }
+  std::optional<UsageError> check(const SharedOptions&) const override {
+    if (links_.empty()) return UsageError{"expand needs at least one link"};
+    return std::nullopt;
+  }
+
+  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+    const auto settings = settings_for_run(shared, errors);
+    if (!settings) return usage_status;
+    return run_expand({links_, max_hops_, settings->link_requests, shared.json}, output, errors);
+  }
+
+ private:
+  int max_hops_ = 10;
+  std::vector<std::string> links_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_expand_command() { return std::make_unique<ExpandCommand>(); }
+
+}  // namespace quorvel::cli

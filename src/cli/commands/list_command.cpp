@@ -1,0 +1,58 @@
+// quorvel-cli list: the services of the catalogue and the user's own.
+#include "cli/cli_catalogue.h"
+#include "cli/cli_settings.h"
+#include "cli/command.h"
+#include "cli/list_output.h"
+
+namespace quorvel::cli {
+namespace {
+
+class ListCommand final : public Command {
+ public:
+  std::string_view name() const override { return "list"; }
+  std::string_view usage() const override { return "[OPTION]... list"; }
+  std::string_view summary() const override {
+    return "  list                  print the services of the catalogue, one per line:\n"
+           "                        number, name, method, author and version";
+  }
+  std::span<const OptionHelp> options() const override { return {}; }
+
+  std::optional<UsageError> take_option(std::string_view, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<UsageError> take_argument(std::string_view) override {
+    given_argument_ = true;
+    return std::nullopt;
+  }
+  std::optional<UsageError> check(const SharedOptions&) const override {
+    if (given_argument_) return UsageError{"list takes no addresses"};
+    return std::nullopt;
+  }
+
+  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+    const auto settings = settings_for_run(shared, errors);
+    if (!settings) return usage_status;
+    auto loaded = load_services(settings->catalogue, false, errors);
+    if (const int* status = std::get_if<int>(&loaded)) return *status;
+    const LoadedCatalogue& services = std::get<LoadedCatalogue>(loaded);
+    errors.report(services.source);
+    const std::size_t catalogue_rows = services.interfaces.size() - services.own_rows;
+    if (services.own_rows > 0)
+      errors.report("own services from " + std::to_string(catalogue_rows + 1) + " on (" +
+                    std::to_string(services.own_rows) + ")");
+    if (shared.json) return output.write_line(interface_json(services.interfaces)) ? 0 : 1;
+    for (const std::string& line : interface_lines(services.interfaces)) {
+      if (!output.write_line(line)) return 1;
+    }
+    return 0;
+  }
+
+ private:
+  bool given_argument_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_list_command() { return std::make_unique<ListCommand>(); }
+
+}  // namespace quorvel::cli

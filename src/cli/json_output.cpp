@@ -1,0 +1,13 @@
+#include "cli/json_output.h"
+
+#include "text/code_page.h"
+
+namespace quorvel::cli {
+
+nlohmann::ordered_json json_text(std::string_view gbk) { return text::gbk_to_utf8(gbk).str(); }
+
+std::string json_line(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,37 @@
+// The options every command takes: where the catalogue comes from, how
+// requests go out, how results are written, whether the history keeps them.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/usage_error.h"
+
+namespace quorvel::cli {
+
+// An option as its help shows it.
+struct OptionHelp {
+  std::string_view name;        // "--hops"
+  std::string_view value_name;  // "N"; empty for a flag
+  std::string_view help;        // its help, lines joined by '\n'
+};
+
+struct SharedOptions {
+  std::optional<std::string> catalogue;  // LOCATION as given
+  std::optional<std::string> proxy;      // URL as given
+  int timeout_seconds = 0;               // 0: the request function's default
+  bool json = false;
+  bool no_fallback = false;  // only the chosen location: no last good copy, no bundled catalogue
+  bool no_history = false;   // keep nothing of this run
+  bool no_verify = false;    // no check of each new link
+};
+
+std::span<const OptionHelp> shared_options();
+
+// One of shared_options() with its value ("" for a flag).
+std::optional<UsageError> take_shared_option(SharedOptions& shared, std::string_view option,
+                                             const std::string& value);
+
+}  // namespace quorvel::cli
