@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -80,8 +81,9 @@ double run_batch(int links, int parallel, std::chrono::milliseconds delay, quorv
   clock.start();
   turns.start();
   window->start();
-  QTest::qWaitFor([window] { return !window->running(); }, 600'000);
+  const bool finished = QTest::qWaitFor([window] { return !window->running(); }, 600'000);
   turns.stop();
+  if (!finished) std::fprintf(stderr, "batch window bench: the batch did not finish in 10 minutes\n");
   if (kept) {
     *kept = window;
   } else {

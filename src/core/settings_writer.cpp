@@ -27,7 +27,7 @@ std::vector<Line> split_lines(std::string_view text) {
   bool in_our_section = true;
   while (!text.empty()) {
     const auto end = text.find('\n');
-    Line line{text.substr(0, end)};
+    Line line{text.substr(0, end), false, {}};
     const SettingsLine read = read_settings_line(line.text);
     if (read.kind == SettingsLine::Kind::section) in_our_section = read.our_section;
     if (read.kind == SettingsLine::Kind::key_value && in_our_section) {

@@ -99,7 +99,7 @@ TEST_F(HostRun, AFailureSaysWhyAndKeepsNothing) {
   EXPECT_EQ(down["ok"], false);
   EXPECT_THAT(down["error"].get<std::string>(), HasSubstr("500"));
   const auto unknown = host.ask({{"type", "shorten"}, {"address", "https://example.com/a"}, {"service", 9}});
-  EXPECT_THAT(unknown["error"].get<std::string>(), HasSubstr("no interface number 9"));
+  EXPECT_THAT(unknown["error"].get<std::string>(), HasSubstr("no service number 9"));
   const auto empty = host.ask({{"type", "shorten"}, {"address", ""}});
   EXPECT_EQ(empty["error"], "an empty address");
   host.close_input();
