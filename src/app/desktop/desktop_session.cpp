@@ -96,7 +96,9 @@ void DesktopSession::show_tray(bool on) {
 }
 
 bool DesktopSession::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::Close && !QApplication::quitOnLastWindowClosed()) {
+  // The type first: the window's own destructor sends it events (a hide), and
+  // reading window_ then would see a MainWindow that is already only a QWidget.
+  if (event->type() == QEvent::Close && watched == window_ && !QApplication::quitOnLastWindowClosed()) {
     event->ignore();
     window_->hide();
     return true;
