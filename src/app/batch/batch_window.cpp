@@ -205,7 +205,10 @@ bool BatchWindow::start() {
   progress_->setValue(0);
   count_->setText(QStringLiteral("0 / %1").arg(spans_.size()));
   show_status(QString::fromUtf8("正在生成…"));
-  text_box_->setReadOnly(true);  // the table's rows are the links of the text as it was
+  // The table's rows are the links of the text as it was. Disabled, not read-only:
+  // switching read-only moves the text cursor, which lays out and draws the
+  // whole paragraph again, a tenth of a second for a long one-line text.
+  text_box_->setEnabled(false);
   start_button_->setEnabled(false);
   cancel_button_->setEnabled(true);
   run_ = BatchRun::start(std::move(addresses), services_[static_cast<std::size_t>(service)], options_);
@@ -240,7 +243,7 @@ void BatchWindow::take_arrived() {
 void BatchWindow::finish(const core::BatchSummary& summary) {
   poll_->stop();
   run_.reset();
-  text_box_->setReadOnly(false);
+  text_box_->setEnabled(true);
   start_button_->setEnabled(true);
   cancel_button_->setEnabled(false);
   QString status = QString::fromUtf8("完成：%1 个短链，%2 个失败").arg(summary.made).arg(summary.failed);
