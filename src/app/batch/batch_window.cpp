@@ -205,9 +205,12 @@ bool BatchWindow::start() {
   progress_->setValue(0);
   count_->setText(QStringLiteral("0 / %1").arg(spans_.size()));
   show_status(QString::fromUtf8("正在生成…"));
-  // The table's rows are the links of the text as it was. Disabled, not read-only:
-  // switching read-only moves the text cursor, which lays out and draws the
-  // whole paragraph again, a tenth of a second for a long one-line text.
+  // The table's rows are the links of the text as it was, so the text is kept
+  // from edits. Disabled, not read-only, and the focus moved to the table (where
+  // Return cancels nothing) and not given back: hiding or showing the text
+  // cursor lays a long one-line text out again, a tenth of a second and 25 MiB
+  // for ten thousand links.
+  if (text_box_->hasFocus()) view_->setFocus();
   text_box_->setEnabled(false);
   start_button_->setEnabled(false);
   cancel_button_->setEnabled(true);
