@@ -83,15 +83,14 @@ std::size_t heap_in_use_kib() {
   return (info.uordblks + info.hblkhd) / 1024;
 }
 
-// Turns the event loop for `duration`, or until `done` fires; false when it timed out.
-template <typename Signal>
-bool turn_event_loop(std::chrono::milliseconds duration, const quorvel::app::BatchWindow* sender,
-                     Signal done) {
+// Turns the event loop for `duration`, or until `window` finishes its batch; false when it timed out.
+bool turn_event_loop(std::chrono::milliseconds duration, const quorvel::app::BatchWindow* window = nullptr) {
   QEventLoop loop;
   QTimer timeout;
   timeout.setSingleShot(true);
   QObject::connect(&timeout, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-  if (sender) QObject::connect(sender, done, &loop, [&loop] { loop.exit(0); });
+  if (window)
+    QObject::connect(window, &quorvel::app::BatchWindow::finished_batch, &loop, [&loop] { loop.exit(0); });
   timeout.start(duration);
   return loop.exec() == 0;
 }
@@ -110,7 +109,7 @@ BatchFigures run_batch(int links, int parallel, std::chrono::milliseconds delay,
   auto* window = new quorvel::app::BatchWindow({service.service()}, 0, options, {}, nullptr);
   window->show();
   window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_批量文本"))->setPlainText(text_of_links(links));
-  turn_event_loop(500ms, nullptr, &quorvel::app::BatchWindow::finished_batch);
+  turn_event_loop(500ms);
   const long settled = resident_kib();
   figures.text_kib = settled - before;
 
@@ -132,8 +131,8 @@ BatchFigures run_batch(int links, int parallel, std::chrono::milliseconds delay,
   QTimer::singleShot(0, window, [window] { window->start(); });
   clock.start();
   turns.start();
-  const bool finished = turn_event_loop(600s, window, &quorvel::app::BatchWindow::finished_batch);
-  turn_event_loop(100ms, nullptr, &quorvel::app::BatchWindow::finished_batch);  // what the end repaints
+  const bool finished = turn_event_loop(600s, window);
+  turn_event_loop(100ms);  // what the end repaints
   turns.stop();
   if (!finished) std::fprintf(stderr, "batch window bench: the batch did not finish in 10 minutes\n");
   figures.longest_stall_ms = static_cast<double>(longest) / 1e6;
