@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <atomic>
@@ -155,6 +156,23 @@ TEST_F(BatchWindowTest, CancelKeepsWhatFinishedAndSendsNoMore) {
   for (int row = 0; row < sent; ++row) EXPECT_FALSE(window->table().result(row).short_link.isEmpty()) << row;
   EXPECT_EQ(window->table().result(5).reason, QString::fromUtf8("已取消，未发送"));
   EXPECT_EQ(window->replaced_text().count(QStringLiteral("https://a.example/slow/")), 6 - sent);
+}
+
+TEST_F(BatchWindowTest, TheTextIsKeptFromEditsWhileABatchRuns) {
+  open(unchecked(1));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  const QString text = QStringLiteral("https://a.example/slow/1 https://a.example/slow/2");
+  text_box()->setPlainText(text);
+  QTest::keyClick(text_box(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(window->running());
+  EXPECT_EQ(QApplication::focusWidget(), window->findChild<QTableView*>(QString::fromUtf8("表格_链接")));
+  QTest::keyClicks(text_box(), QStringLiteral("x"));
+  EXPECT_EQ(text_box()->toPlainText().toStdString(), text.toStdString());
+
+  ASSERT_TRUE(run_to_end());
+  QTest::keyClicks(text_box(), QStringLiteral("x"));
+  EXPECT_NE(text_box()->toPlainText(), text);
+  EXPECT_EQ(window->replaced_text(), QStringLiteral("https://s.example/1 https://s.example/2"));
 }
 
 TEST_F(BatchWindowTest, MoreLinksThanABatchHoldsSendNothing) {

@@ -205,7 +205,13 @@ bool BatchWindow::start() {
   progress_->setValue(0);
   count_->setText(QStringLiteral("0 / %1").arg(spans_.size()));
   show_status(QString::fromUtf8("正在生成…"));
-  text_box_->setReadOnly(true);  // the table's rows are the links of the text as it was
+  // The table's rows are the links of the text as it was, so the text is kept
+  // from edits. Disabled, not read-only, and the focus moved to the table (where
+  // Return cancels nothing) and not given back: hiding or showing the text
+  // cursor lays a long one-line text out again, a tenth of a second and 25 MiB
+  // for ten thousand links.
+  if (text_box_->hasFocus()) view_->setFocus();
+  text_box_->setEnabled(false);
   start_button_->setEnabled(false);
   cancel_button_->setEnabled(true);
   run_ = BatchRun::start(std::move(addresses), services_[static_cast<std::size_t>(service)], options_);
@@ -240,7 +246,7 @@ void BatchWindow::take_arrived() {
 void BatchWindow::finish(const core::BatchSummary& summary) {
   poll_->stop();
   run_.reset();
-  text_box_->setReadOnly(false);
+  text_box_->setEnabled(true);
   start_button_->setEnabled(true);
   cancel_button_->setEnabled(false);
   QString status = QString::fromUtf8("完成：%1 个短链，%2 个失败").arg(summary.made).arg(summary.failed);
