@@ -25,7 +25,7 @@ std::string unclear_reason(const core::LinkCheck& check) {
     case UnclearCause::own_site_address:
       return "the short link's host resolves to an address of the address's own host; not checked";
     case UnclearCause::request_failed:
-      return numbered_failure_text(check.failure_code);
+      return numbered_failure_text(check.failure_code, check.transfer_cause);
     case UnclearCause::no_redirect:
       return with_status("the service answers a page, not a redirect", check.status_code);
     case UnclearCause::no_target:

@@ -44,6 +44,12 @@ TransferCause connect_cause(const CurlOutcome& outcome) {
   return outcome.os_errno == ECONNREFUSED ? TransferCause::connection_refused : TransferCause::connect_failed;
 }
 
+// libcurl tells a NUL in a header line from other replies it cannot read only in its error text.
+TransferCause unreadable_reply_cause(const CurlOutcome& outcome) {
+  return outcome.error_text.starts_with("Nul byte in header") ? TransferCause::zero_byte_in_header
+                                                              : TransferCause::not_http;
+}
+
 }  // namespace
 
 TransferCause curl_failure_cause(const CurlOutcome& outcome) {
@@ -75,7 +81,7 @@ TransferCause curl_failure_cause(const CurlOutcome& outcome) {
     case CURLE_GOT_NOTHING:
       return TransferCause::nothing_received;
     case CURLE_WEIRD_SERVER_REPLY:
-      return TransferCause::not_http;
+      return unreadable_reply_cause(outcome);
     case CURLE_TOO_MANY_REDIRECTS:
       return TransferCause::too_many_redirects;
     case CURLE_UNSUPPORTED_PROTOCOL:
