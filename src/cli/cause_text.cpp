@@ -2,6 +2,7 @@
 
 namespace quorvel::cli {
 
+// quorvel-cli's English; the window words the same causes in Chinese (app/transfer_cause_text.cpp).
 std::string_view cause_text(http::TransferCause cause) {
   using http::TransferCause;
   switch (cause) {

@@ -13,6 +13,7 @@ std::string with_status(std::string words, int status_code) {
   return status_code == 0 ? words : words + " (" + std::to_string(status_code) + ")";
 }
 
+// quorvel-cli's English; the window words the same causes in Chinese (app/link/link_check_note.cpp).
 std::string unclear_reason(const core::LinkCheck& check) {
   using core::UnclearCause;
   switch (check.cause) {
