@@ -45,6 +45,8 @@ const char* utf8_words(http::TransferCause cause) {
       return "服务器没有回复就关闭了连接";
     case TransferCause::not_http:
       return "服务器的回复不是有效的 HTTP";
+    case TransferCause::zero_byte_in_header:
+      return "服务器回复的头部含有零字节（NUL）";
     case TransferCause::too_many_redirects:
       return "重定向次数过多";
     case TransferCause::redirect_scheme:

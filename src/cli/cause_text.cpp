@@ -2,6 +2,7 @@
 
 namespace quorvel::cli {
 
+// quorvel-cli's English; the window words the same causes in Chinese (app/transfer_cause_text.cpp).
 std::string_view cause_text(http::TransferCause cause) {
   using http::TransferCause;
   switch (cause) {
@@ -43,6 +44,8 @@ std::string_view cause_text(http::TransferCause cause) {
       return "the server closed the connection without replying";
     case TransferCause::not_http:
       return "the server's reply is not valid HTTP";
+    case TransferCause::zero_byte_in_header:
+      return "a header of the server's reply holds a zero byte (NUL)";
     case TransferCause::too_many_redirects:
       return "too many redirects";
     case TransferCause::redirect_scheme:

@@ -13,6 +13,7 @@ std::string with_status(std::string words, int status_code) {
   return status_code == 0 ? words : words + " (" + std::to_string(status_code) + ")";
 }
 
+// quorvel-cli's English; the window words the same causes in Chinese (app/link/link_check_note.cpp).
 std::string unclear_reason(const core::LinkCheck& check) {
   using core::UnclearCause;
   switch (check.cause) {
@@ -25,7 +26,7 @@ std::string unclear_reason(const core::LinkCheck& check) {
     case UnclearCause::own_site_address:
       return "the short link's host resolves to an address of the address's own host; not checked";
     case UnclearCause::request_failed:
-      return numbered_failure_text(check.failure_code);
+      return numbered_failure_text(check.failure_code, check.transfer_cause);
     case UnclearCause::no_redirect:
       return with_status("the service answers a page, not a redirect", check.status_code);
     case UnclearCause::no_target:

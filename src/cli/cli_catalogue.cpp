@@ -1,5 +1,8 @@
 #include "cli/cli_catalogue.h"
 
+#include <optional>
+#include <utility>
+
 #include "cli/failure_reason.h"
 #include "cli/interruption.h"
 #include "cli/own_service_rows.h"
@@ -105,6 +108,15 @@ std::variant<LoadedCatalogue, int> load_services(const catalogue::CatalogueSourc
   append_own_services(loaded.interfaces, user_own_services_folder());
   loaded.own_rows = loaded.interfaces.size() - catalogue_rows;
   return loaded;
+}
+
+std::variant<RunServices, int> services_for_run(const SharedOptions& shared, bool tell_fallback,
+                                                StandardError& errors) {
+  std::optional<RunSettings> settings = settings_for_run(shared, errors);
+  if (!settings) return usage_status;
+  auto loaded = load_services(settings->catalogue, tell_fallback, errors);
+  if (const int* status = std::get_if<int>(&loaded)) return *status;
+  return RunServices{std::move(*settings), std::move(std::get<LoadedCatalogue>(loaded))};
 }
 
 }  // namespace quorvel::cli

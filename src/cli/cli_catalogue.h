@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_loader.h"
+#include "cli/cli_settings.h"
 #include "cli/row_collector.h"
 #include "cli/standard_streams.h"
 
@@ -27,5 +28,15 @@ LoadedCatalogue load_interfaces(const catalogue::CatalogueSources& sources, Stan
 // the caller says where the list came from itself.
 std::variant<LoadedCatalogue, int> load_services(const catalogue::CatalogueSources& sources,
                                                  bool tell_fallback, StandardError& errors);
+
+// A run's settings and the services it chooses from.
+struct RunServices {
+  RunSettings settings;
+  LoadedCatalogue services;
+};
+
+// settings_for_run, then load_services; instead the exit status of the one that failed.
+std::variant<RunServices, int> services_for_run(const SharedOptions& shared, bool tell_fallback,
+                                                StandardError& errors);
 
 }  // namespace quorvel::cli

@@ -14,18 +14,31 @@
 
 namespace quorvel::cli {
 
+// What a command's help and the overview say of it.
+struct CommandText {
+  std::string_view name;
+  // "Usage:" lines after the program name, one per form, without the program name.
+  std::string_view usage;
+  // The command's lines in the overview's list of commands, already indented.
+  std::string_view summary;
+  std::span<const OptionHelp> options;
+  // What the command's own help adds after its options (notes, exit status); may be empty.
+  std::string_view notes;
+};
+
 class Command {
  public:
+  // A command describes itself with one CommandText; one that overrides
+  // every description below may leave it out.
+  explicit Command(const CommandText& text) : text_(text) {}
+  Command() = default;
   virtual ~Command() = default;
 
-  virtual std::string_view name() const = 0;
-  // "Usage:" lines after the program name, one per form, without the program name.
-  virtual std::string_view usage() const = 0;
-  // The command's lines in the overview's list of commands, already indented.
-  virtual std::string_view summary() const = 0;
-  virtual std::span<const OptionHelp> options() const = 0;
-  // What the command's own help adds after its options (notes, exit status); may be empty.
-  virtual std::string_view notes() const { return {}; }
+  virtual std::string_view name() const { return text_.name; }
+  virtual std::string_view usage() const { return text_.usage; }
+  virtual std::string_view summary() const { return text_.summary; }
+  virtual std::span<const OptionHelp> options() const { return text_.options; }
+  virtual std::string_view notes() const { return text_.notes; }
 
   // One of options(), with its value ("" for a flag). A usage error when the value is wrong.
   virtual std::optional<UsageError> take_option(std::string_view option, const std::string& value) = 0;
@@ -36,9 +49,11 @@ class Command {
   // Returns the exit status.
   virtual int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) = 0;
 
-  Command() = default;
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
+
+ private:
+  CommandText text_;
 };
 
 // quorvel-cli COMMAND --help: its usage, summary, own options and notes.

@@ -19,11 +19,15 @@ std::string host_note(const std::string& address) {
   return host ? " [host " + host->unicode + " = " + host->ascii + "]" : "";
 }
 
+// The hop's failure with what the transfer knows of its cause; "" when it answered.
+std::string hop_error(const core::LinkAnswer& answer) {
+  return answer.failure_code != 0 ? numbered_failure_text(answer.failure_code, answer.cause) : "";
+}
+
 std::string hop_line(std::size_t number, const core::LinkHop& hop) {
   const core::LinkAnswer& answer = hop.answer;
   std::string line = std::to_string(number) + "\t";
-  line += answer.failure_code != 0 ? numbered_failure_text(answer.failure_code)
-                                   : std::to_string(answer.status_code);
+  line += answer.failure_code != 0 ? hop_error(answer) : std::to_string(answer.status_code);
   line += "\t" + shown(hop.address) + host_note(hop.address);
   if (!answer.location.empty())
     line += "\tLocation: " + quoted_input(text::utf8_or_gbk_to_utf8(answer.location).str(), 2000);
@@ -60,7 +64,7 @@ std::string json_record(const std::string& link, const core::LinkHops& hops) {
     record["status"] = answer.status_code != 0 ? nlohmann::ordered_json(answer.status_code) : nullptr;
     record["location"] = or_null(text::utf8_or_gbk_to_utf8(answer.location).str());
     record["next"] = or_null(hop.next);
-    record["error"] = or_null(answer.failure_code != 0 ? numbered_failure_text(answer.failure_code) : "");
+    record["error"] = or_null(hop_error(answer));
     list.push_back(std::move(record));
   }
   nlohmann::ordered_json record = {{"link", link}, {"hops", std::move(list)}, {"end", end_word(hops.end)}};

@@ -32,6 +32,7 @@ LinkAnswer ask_link(std::string_view link, const LinkRequestOptions& options) {
   answer.location = text::trim_text(response.location);
   answer.message = response.message;
   answer.failure_code = numbered_failure_code(response.message.view());
+  answer.cause = response.cause;
   return answer;
 }
 

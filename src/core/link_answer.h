@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/host_addresses.h"
+#include "http/transfer_cause.h"
 #include "text/text.h"
 
 namespace quorvel::core {
@@ -22,6 +23,7 @@ struct LinkAnswer {
   text::Text location;   // the Location header as received, blanks at its ends trimmed; "" when none
   text::Text message;    // the request's numbered failure message, or the status text
   int failure_code = 0;  // the number of the failure message (700...), else 0
+  http::TransferCause cause = http::TransferCause::none;  // why the request failed, as far as it knows
 };
 
 // The body is read only up to a small limit and then dropped.

@@ -34,6 +34,7 @@ LinkCheck judge_answer(const LinkAnswer& answer, std::string_view short_link,
     check.cause = UnclearCause::request_failed;
     check.message = answer.message;
     check.failure_code = answer.failure_code;
+    check.transfer_cause = answer.cause;
     return check;
   }
   if (!is_redirect(answer.status_code)) {

@@ -33,6 +33,7 @@ struct LinkCheck {
   int status_code = 0;
   text::Text message;  // the request's numbered failure message (GBK) when it failed
   int failure_code = 0;
+  http::TransferCause transfer_cause = http::TransferCause::none;  // why the request failed, when it did
   // Where the link leads, UTF-8: resolved against the short link, or as
   // received when it cannot be resolved (a javascript: target); control bytes
   // shown as "?".

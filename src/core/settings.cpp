@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "core/data_paths.h"
 #include "core/settings_line.h"
@@ -32,6 +33,17 @@ std::string printable(std::string_view text) {
       out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
   return out;
 }
+
+// The keys that take true or false, each with the setting it sets.
+using FlagKey = std::pair<std::string_view, bool Settings::*>;
+constexpr FlagKey flag_keys[] = {
+    {"copy_on_success", &Settings::copy_on_success},
+    {"history", &Settings::history},
+    {"verify", &Settings::verify},
+    {"strip_tracking", &Settings::strip_tracking},
+    {"tray", &Settings::tray},
+    {"autostart", &Settings::autostart},
+};
 
 class SettingsParser {
  public:
@@ -70,28 +82,19 @@ class SettingsParser {
 
   void set(int number, const std::string& key, std::string_view value) {
     Settings& settings = read_.settings;
-    if (key == "catalogue") {
+    if (const auto flag = std::ranges::find(flag_keys, std::string_view(key), &FlagKey::first);
+        flag != std::end(flag_keys)) {
+      set_bool(number, key, value, settings.*(flag->second));
+    } else if (key == "catalogue") {
       settings.catalogue = std::string(value);
     } else if (key == "proxy") {
       settings.proxy = std::string(value);
-    } else if (key == "copy_on_success") {
-      set_bool(number, key, value, settings.copy_on_success);
-    } else if (key == "history") {
-      set_bool(number, key, value, settings.history);
-    } else if (key == "verify") {
-      set_bool(number, key, value, settings.verify);
     } else if (key == "parallel") {
       set_parallel(number, value, settings.parallel);
-    } else if (key == "strip_tracking") {
-      set_bool(number, key, value, settings.strip_tracking);
     } else if (key == "default_service") {
       settings.default_service = value.empty() ? std::nullopt : std::optional<std::string>(value);
     } else if (key == "shortcut") {
       settings.shortcut = std::string(value);
-    } else if (key == "tray") {
-      set_bool(number, key, value, settings.tray);
-    } else if (key == "autostart") {
-      set_bool(number, key, value, settings.autostart);
     } else {
       warn(number, "unknown key \"" + printable(key) + "\"");
     }

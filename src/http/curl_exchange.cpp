@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <chrono>
 #include <new>
 #include <utility>
@@ -105,6 +106,7 @@ struct CurlExchange::State {
   std::optional<HttpFailure> failure;
   TransferCause cause = TransferCause::none;
   bool via_proxy = false;
+  std::array<char, CURL_ERROR_SIZE> error_text{};  // libcurl's words for why the transfer failed
 
   ~State() {
     if (multi) curl_multi_cleanup(multi);
@@ -335,7 +337,7 @@ struct CurlExchange::State {
     if (limit_failure == HttpFailure::body_too_large) return TransferCause::none;
     if (limit_failure == HttpFailure::deadline_passed) return TransferCause::timed_out;
     if (refused_redirect) return *refused_redirect;
-    CurlOutcome outcome{result, 0, 0, via_proxy, 0, response_code()};
+    CurlOutcome outcome{result, 0, 0, via_proxy, 0, response_code(), error_text.data()};
     curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &outcome.verify_result);
     curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &outcome.os_errno);
     curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &outcome.proxy_connect_code);
@@ -378,6 +380,7 @@ bool CurlExchange::open_session(std::string_view proxy) {
             s.set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) && s.set(CURLOPT_SSL_VERIFYPEER, 1L) &&
             s.set(CURLOPT_SSL_VERIFYHOST, 2L) && s.set(CURLOPT_UNRESTRICTED_AUTH, 0L) &&
             s.set(CURLOPT_NOSIGNAL, 1L) && s.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+            s.set(CURLOPT_ERRORBUFFER, s.error_text.data()) &&
             s.set(CURLOPT_HEADERFUNCTION, &State::on_header) && s.set(CURLOPT_HEADERDATA, &s) &&
             s.set(CURLOPT_WRITEFUNCTION, &State::on_body) && s.set(CURLOPT_WRITEDATA, &s) &&
             s.set(CURLOPT_BUFFERSIZE, receive_buffer_size) &&

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <string_view>
+
 #include "http/transfer_cause.h"
 
 namespace quorvel::http {
@@ -15,6 +17,7 @@ struct CurlOutcome {
   bool via_proxy = false;
   long proxy_connect_code = 0;  // CURLINFO_HTTP_CONNECTCODE: the proxy's answer to CONNECT
   long response_code = 0;       // CURLINFO_RESPONSE_CODE of the last response, 0 for none
+  std::string_view error_text;  // what libcurl wrote to CURLOPT_ERRORBUFFER
 };
 
 TransferCause curl_failure_cause(const CurlOutcome& outcome);

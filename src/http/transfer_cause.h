@@ -20,10 +20,11 @@ enum class TransferCause {
   certificate_untrusted,  // any other verification failure
   tls_handshake_failed,
   send_failed,
-  connection_reset,   // the connection broke while the reply came in
-  connection_closed,  // the other side closed it before the reply was whole
-  nothing_received,   // closed without a byte of reply
-  not_http,           // the reply is not HTTP
+  connection_reset,     // the connection broke while the reply came in
+  connection_closed,    // the other side closed it before the reply was whole
+  nothing_received,     // closed without a byte of reply
+  not_http,             // the reply is not HTTP
+  zero_byte_in_header,  // a header line of the reply holds a NUL byte
   too_many_redirects,
   redirect_scheme,     // a redirect to a scheme other than http and https
   redirect_elsewhere,  // a request holding a secret was redirected to another origin

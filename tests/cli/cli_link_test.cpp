@@ -134,6 +134,59 @@ TEST_F(CliLinks, ExpandStopsWhereItMust) {
   EXPECT_THAT(script.out, HasSubstr("Location: 'javascript:alert(1)'"));
 }
 
+// Stand-ins whose hop fails, each in its own way, by path.
+ScriptedReply failing_hop(const RecordedRequest& request) {
+  using namespace std::literals;
+  if (request.target == "/zero-byte")
+    return {"HTTP/1.1 302 Found\r\nLocation: /a\0b\r\nContent-Length: 0\r\n\r\n"s};
+  if (request.target == "/reset") return {.bytes = "", .reset_at_end = true};
+  if (request.target == "/silent") return {.bytes = http_reply(200, "OK", "late"), .delay_before = 3000ms};
+  return {""};  // closed at once
+}
+
+struct FailedHopCase {
+  const char* what;
+  const char* path;
+  const char* says;
+};
+
+// Each failure is worded for what it is; only a hop that really waited out its time says so.
+TEST(CliExpand, AFailedHopSaysWhatWentWrong) {
+  LoopbackServer server(failing_hop);
+  const FailedHopCase cases[] = {
+      {"a zero byte in the redirect's Location", "/zero-byte",
+       "712 the service gave no usable answer: a header of the server's reply holds a zero byte (NUL)"},
+      {"closed at once", "/closed",
+       "712 the service gave no usable answer: the server closed the connection without replying"},
+      {"reset at once", "/reset", "712 the service gave no usable answer: the connection was reset"},
+      {"silent past the time-out", "/silent",
+       "712 the service did not answer in time: the connection timed out"},
+  };
+  for (const FailedHopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string link = server.base_url() + c.path;
+    const CliResult result = run_cli({.arguments = {"--timeout", "1", "expand", link}});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_THAT(result.out_lines(), ElementsAre("1\t" + std::string(c.says) + "\t'" + link + "'"));
+    EXPECT_THAT(result.err, HasSubstr("request failed"));
+  }
+  const CliResult json = run_cli({.arguments = {"--json", "expand", server.base_url() + "/closed"}});
+  ASSERT_EQ(json.out_lines().size(), 1u) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out_lines()[0])["hops"][0]["error"],
+            "712 the service gave no usable answer: the server closed the connection without replying");
+}
+
+// A new link's check says why its short link gave no answer.
+TEST(CliLinkCheck, SaysWhyTheShortLinkGaveNoAnswer) {
+  RedirectingService service;
+  LoopbackCatalogue catalogue{{{"Closing", "GET", "$Url$", service.address("/closing?u="), ""}}};
+  const CliResult result =
+      run_cli({.arguments = {"--catalogue", catalogue.base_address(), "shorten", "https://example.com/a"},
+               .check_links = true});
+  EXPECT_THAT(result.err, HasSubstr("cannot tell: 712 the service gave no usable answer: the server closed "
+                                    "the connection without replying"));
+}
+
 // A redirect's Location is its answer, whatever the size of the page it comes with.
 TEST(CliExpand, ALargeRedirectIsAnsweredByItsLocation) {
   LoopbackServer server([](const RecordedRequest& request) {

@@ -38,6 +38,7 @@ ScriptedReply follow(std::string_view encoded) {
   const std::string address = percent_decoded(encoded);
   if (address.find("elsewhere") != std::string::npos) return redirect("https://ads.example/");
   if (address.find("page") != std::string::npos) return {http_reply(200, "OK", "<html>ad</html>")};
+  if (address.find("closed") != std::string::npos) return {""};
   return redirect(address);
 }
 
@@ -49,6 +50,7 @@ ScriptedReply answer(const RecordedRequest& request) {
   if (target.starts_with("/s?u=")) return short_link(request, query);
   if (target.starts_with("/ads?u=")) return short_link(request, "elsewhere");
   if (target.starts_with("/page?u=")) return short_link(request, "page");
+  if (target.starts_with("/closing?u=")) return short_link(request, "closed");
   if (target.starts_with("/go?to=")) return follow(query);
   if (target.starts_with("/hop/")) {
     const int left = std::stoi(target.substr(5));

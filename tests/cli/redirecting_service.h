@@ -10,9 +10,10 @@
 namespace quorvel::cli::testing {
 
 // GET /s?u=ADDRESS answers {"shorturl":"<base>/go?to=ADDRESS"}; /go redirects
-// to the address, unless it holds "elsewhere" (to https://ads.example/) or
-// "page" (a 200 page). /ads?u= and /page?u= make links that lead elsewhere
-// and to a page whatever the address; /down?u= answers 500. /hop/N redirects
+// to the address, unless it holds "elsewhere" (to https://ads.example/),
+// "page" (a 200 page) or "closed" (the connection closed without an answer).
+// /ads?u=, /page?u= and /closing?u= make links that lead elsewhere, to a page
+// and to no answer whatever the address; /down?u= answers 500. /hop/N redirects
 // to /hop/N-1 down to /hop/0, which answers; /loop leads to itself; /script to
 // a javascript: address. A request naming the link "taken" (&shorturl=taken)
 // is refused with an errormessage.

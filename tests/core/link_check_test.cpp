@@ -104,6 +104,7 @@ TEST(LinkCheck, StalledAnswerEndsWithTheRequestsFailure) {
   EXPECT_EQ(check.cause, UnclearCause::request_failed);
   EXPECT_NE(check.failure_code, 0);
   EXPECT_FALSE(check.message.empty());
+  EXPECT_EQ(check.transfer_cause, http::TransferCause::timed_out);
 }
 
 TEST(LinkCheck, NothingIsSentWhenTheLinkCannotBeCheckedSafely) {

@@ -72,6 +72,7 @@ TEST(LinkHops, FailedRequestEndsTheChain) {
   EXPECT_EQ(hops.end, HopsEnd::failed);
   ASSERT_EQ(hops.hops.size(), 1U);
   EXPECT_NE(hops.hops[0].answer.failure_code, 0);
+  EXPECT_EQ(hops.hops[0].answer.cause, http::TransferCause::connection_refused);
 }
 
 }  // namespace

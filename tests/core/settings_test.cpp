@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "catalogue/catalogue_location.h"
 #include "core/catalogue_choice.h"
@@ -91,6 +92,23 @@ TEST(Settings, SwitchesThatAreOnUnlessTurnedOff) {
     EXPECT_TRUE(unclear.settings.*flag);
     EXPECT_THAT(unclear.warnings,
                 ElementsAre("settings line 1: " + name + "=later is not true or false, ignored"));
+  }
+}
+
+// Each of these keys sets its own switch and no other.
+TEST(Settings, SwitchesThatAreOffUnlessTurnedOn) {
+  const std::pair<const char*, bool Settings::*> switches[] = {
+      {"copy_on_success", &Settings::copy_on_success},
+      {"strip_tracking", &Settings::strip_tracking},
+      {"tray", &Settings::tray},
+      {"autostart", &Settings::autostart},
+  };
+  for (const auto& [key, flag] : switches) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(read_settings_text("").settings.*flag);
+    const Settings on = read_settings_text(std::string(key) + "=on\n").settings;
+    for (const auto& [other, other_flag] : switches) EXPECT_EQ(on.*other_flag, other_flag == flag) << other;
+    EXPECT_THAT(read_settings_text(std::string(key) + "=later\n").warnings, SizeIs(1));
   }
 }
 

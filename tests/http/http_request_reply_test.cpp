@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"zero_byte_in_a_header",
                     {std::string("HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nContent-Length: 2\r\n\r\nok", 45)},
                     "712 服务器未响应!",
-                    TransferCause::not_http},
+                    TransferCause::zero_byte_in_header},
         FailureCase{"redirect_loop",
                     {http_reply(302, "Found", "", "Location: /again\r\n")},
                     "712 服务器未响应!",

@@ -1,6 +1,5 @@
 // quorvel-cli check: does each service still work, and do its links lead where they should?
 #include "cli/cli_catalogue.h"
-#include "cli/cli_settings.h"
 #include "cli/command.h"
 #include "cli/service_check_run.h"
 #include "cli/service_choice.h"
@@ -18,23 +17,23 @@ constexpr OptionHelp check_options[] = {
      "reserved for examples)"},
 };
 
+constexpr CommandText check_text{
+    .name = "check",
+    .usage = "[OPTION]... check [--service NAME|NUMBER] [--address URL]",
+    .summary =
+        "  check                 shorten a test address through each service (or\n"
+        "                        the one --service names), check each new link and\n"
+        "                        print one line per service with the time it took",
+    .options = check_options,
+    .notes =
+        "Exit status: 0 every service checked works and its link leads to the test\n"
+        "address; 1 otherwise; 2 usage error; 3 no catalogue could be loaded;\n"
+        "130 interrupted.",
+};
+
 class CheckCommand final : public Command {
  public:
-  std::string_view name() const override { return "check"; }
-  std::string_view usage() const override {
-    return "[OPTION]... check [--service NAME|NUMBER] [--address URL]";
-  }
-  std::string_view summary() const override {
-    return "  check                 shorten a test address through each service (or\n"
-           "                        the one --service names), check each new link and\n"
-           "                        print one line per service with the time it took";
-  }
-  std::span<const OptionHelp> options() const override { return check_options; }
-  std::string_view notes() const override {
-    return "Exit status: 0 every service checked works and its link leads to the test\n"
-           "address; 1 otherwise; 2 usage error; 3 no catalogue could be loaded;\n"
-           "130 interrupted.";
-  }
+  CheckCommand() : Command(check_text) {}
 
   std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
     (option == "--service" ? service_ : address_) = value;
@@ -50,11 +49,9 @@ class CheckCommand final : public Command {
   }
 
   int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
-    const auto settings = settings_for_run(shared, errors);
-    if (!settings) return usage_status;
-    auto loaded = load_services(settings->catalogue, true, errors);
+    auto loaded = services_for_run(shared, true, errors);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
-    const LoadedCatalogue& services = std::get<LoadedCatalogue>(loaded);
+    const auto& [settings, services] = std::get<RunServices>(loaded);
     ServiceCheckRun run;
     if (service_) {
       const auto service = choose_service(services.interfaces, service_);
@@ -64,8 +61,8 @@ class CheckCommand final : public Command {
       for (const InterfaceEntry& entry : services.interfaces) run.services.push_back(&entry);
     }
     if (address_) run.address = *address_;
-    run.generation = settings->generation;
-    run.link_requests = settings->link_requests;
+    run.generation = settings.generation;
+    run.link_requests = settings.link_requests;
     run.json = shared.json;
     return run_service_check(run, output, errors);
   }

@@ -15,21 +15,23 @@ constexpr OptionHelp expand_options[] = {
     {"--hops", "N", "at most N requests per link (default 10)"},
 };
 
+constexpr CommandText expand_text{
+    .name = "expand",
+    .usage = "[OPTION]... expand [--hops N] LINK...",
+    .summary =
+        "  expand LINK...        follow each link one redirect at a time and print\n"
+        "                        every hop's status and Location; stops at an answer\n"
+        "                        that is no redirect, at a loop, or at a Location that\n"
+        "                        is not http or https (printed, never fetched)",
+    .options = expand_options,
+    .notes =
+        "Exit status: 0 every link expanded to an answer; 1 otherwise; 2 usage error;\n"
+        "130 interrupted.",
+};
+
 class ExpandCommand final : public Command {
  public:
-  std::string_view name() const override { return "expand"; }
-  std::string_view usage() const override { return "[OPTION]... expand [--hops N] LINK..."; }
-  std::string_view summary() const override {
-    return "  expand LINK...        follow each link one redirect at a time and print\n"
-           "                        every hop's status and Location; stops at an answer\n"
-           "                        that is no redirect, at a loop, or at a Location that\n"
-           "                        is not http or https (printed, never fetched)";
-  }
-  std::span<const OptionHelp> options() const override { return expand_options; }
-  std::string_view notes() const override {
-    return "Exit status: 0 every link expanded to an answer; 1 otherwise; 2 usage error;\n"
-           "130 interrupted.";
-  }
+  ExpandCommand() : Command(expand_text) {}
 
   std::optional<UsageError> take_option(std::string_view, const std::string& value) override {
     const auto hops = whole_number(value, 1, most_hops);

@@ -24,27 +24,28 @@ constexpr OptionHelp history_options[] = {
     {"--yes", "", "with --clear: do not ask"},
 };
 
+constexpr CommandText history_text{
+    .name = "history",
+    .usage =
+        "history [TEXT] [--limit N] [--json]\n"
+        "history --export csv|json | --delete ID | --clear [--yes]",
+    .summary =
+        "  history [TEXT]        print the newest links kept, newest first: id, local\n"
+        "                        time, short link, long address and service; with\n"
+        "                        TEXT, only links whose long address, short link or\n"
+        "                        service holds it (ASCII letter case ignored)",
+    .options = history_options,
+    .notes =
+        "The history is $XDG_DATA_HOME/quorvel/history.sqlite3, shared with the\n"
+        "window; history=off in quorvel.conf, or --no-history, turns it off.\n"
+        "\n"
+        "Exit status: 0 done; 1 the history is off, could not be read or changed,\n"
+        "holds no such id, or --clear was not confirmed; 2 usage error.",
+};
+
 class HistoryCommand final : public Command {
  public:
-  std::string_view name() const override { return "history"; }
-  std::string_view usage() const override {
-    return "history [TEXT] [--limit N] [--json]\n"
-           "history --export csv|json | --delete ID | --clear [--yes]";
-  }
-  std::string_view summary() const override {
-    return "  history [TEXT]        print the newest links kept, newest first: id, local\n"
-           "                        time, short link, long address and service; with\n"
-           "                        TEXT, only links whose long address, short link or\n"
-           "                        service holds it (ASCII letter case ignored)";
-  }
-  std::span<const OptionHelp> options() const override { return history_options; }
-  std::string_view notes() const override {
-    return "The history is $XDG_DATA_HOME/quorvel/history.sqlite3, shared with the\n"
-           "window; history=off in quorvel.conf, or --no-history, turns it off.\n"
-           "\n"
-           "Exit status: 0 done; 1 the history is off, could not be read or changed,\n"
-           "holds no such id, or --clear was not confirmed; 2 usage error.";
-  }
+  HistoryCommand() : Command(history_text) {}
 
   std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
     if (option == "--clear") {

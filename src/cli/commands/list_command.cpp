@@ -1,21 +1,24 @@
 // quorvel-cli list: the services of the catalogue and the user's own.
 #include "cli/cli_catalogue.h"
-#include "cli/cli_settings.h"
 #include "cli/command.h"
 #include "cli/list_output.h"
 
 namespace quorvel::cli {
 namespace {
 
+constexpr CommandText list_text{
+    .name = "list",
+    .usage = "[OPTION]... list",
+    .summary =
+        "  list                  print the services of the catalogue, one per line:\n"
+        "                        number, name, method, author and version",
+    .options = {},
+    .notes = "",
+};
+
 class ListCommand final : public Command {
  public:
-  std::string_view name() const override { return "list"; }
-  std::string_view usage() const override { return "[OPTION]... list"; }
-  std::string_view summary() const override {
-    return "  list                  print the services of the catalogue, one per line:\n"
-           "                        number, name, method, author and version";
-  }
-  std::span<const OptionHelp> options() const override { return {}; }
+  ListCommand() : Command(list_text) {}
 
   std::optional<UsageError> take_option(std::string_view, const std::string&) override {
     return std::nullopt;
@@ -30,11 +33,9 @@ class ListCommand final : public Command {
   }
 
   int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
-    const auto settings = settings_for_run(shared, errors);
-    if (!settings) return usage_status;
-    auto loaded = load_services(settings->catalogue, false, errors);
+    auto loaded = services_for_run(shared, false, errors);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
-    const LoadedCatalogue& services = std::get<LoadedCatalogue>(loaded);
+    const LoadedCatalogue& services = std::get<RunServices>(loaded).services;
     errors.report(services.source);
     const std::size_t catalogue_rows = services.interfaces.size() - services.own_rows;
     if (services.own_rows > 0)

@@ -47,35 +47,36 @@ std::string_view action_word(ServiceAction action) {
   return "list";
 }
 
+constexpr CommandText service_text{
+    .name = "service",
+    .usage =
+        "service list\n"
+        "service add NAME --method GET|POST --api-path URL --data TEMPLATE\n"
+        "                   [--header LINE]... [--encoding percent|form|json]\n"
+        "                   [--reply-key KEY] [--alias TEMPLATE] [--key-stdin]\n"
+        "service remove NAME\n"
+        "service set-key NAME",
+    .summary =
+        "  service list          print your own services: name, method, API path and\n"
+        "                        whether the keyring holds a key for it\n"
+        "  service add NAME      add a service of your own (quorvel-cli service --help)\n"
+        "  service remove NAME   remove one, and its key from the keyring\n"
+        "  service set-key NAME  store the key of a service in the desktop keyring;\n"
+        "                        the key is read from standard input, never from an\n"
+        "                        argument",
+    .options = service_options,
+    .notes =
+        "Own services are documents in $XDG_CONFIG_HOME/quorvel/services/, listed\n"
+        "after the catalogue's services and numbered on. The options above are those\n"
+        "of service add. $Key$ in the API path, the data or a header is replaced by\n"
+        "the key only when the request is sent; the key is never written to a file.\n"
+        "\n"
+        "Exit status: 0 done; 1 not done; 2 usage error.",
+};
+
 class ServiceCommand final : public Command {
  public:
-  std::string_view name() const override { return "service"; }
-  std::string_view usage() const override {
-    return "service list\n"
-           "service add NAME --method GET|POST --api-path URL --data TEMPLATE\n"
-           "                   [--header LINE]... [--encoding percent|form|json]\n"
-           "                   [--reply-key KEY] [--alias TEMPLATE] [--key-stdin]\n"
-           "service remove NAME\n"
-           "service set-key NAME";
-  }
-  std::string_view summary() const override {
-    return "  service list          print your own services: name, method, API path and\n"
-           "                        whether the keyring holds a key for it\n"
-           "  service add NAME      add a service of your own (quorvel-cli service --help)\n"
-           "  service remove NAME   remove one, and its key from the keyring\n"
-           "  service set-key NAME  store the key of a service in the desktop keyring;\n"
-           "                        the key is read from standard input, never from an\n"
-           "                        argument";
-  }
-  std::span<const OptionHelp> options() const override { return service_options; }
-  std::string_view notes() const override {
-    return "Own services are documents in $XDG_CONFIG_HOME/quorvel/services/, listed\n"
-           "after the catalogue's services and numbered on. The options above are those\n"
-           "of service add. $Key$ in the API path, the data or a header is replaced by\n"
-           "the key only when the request is sent; the key is never written to a file.\n"
-           "\n"
-           "Exit status: 0 done; 1 not done; 2 usage error.";
-  }
+  ServiceCommand() : Command(service_text) {}
 
   std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
     options_given_ = true;

@@ -59,29 +59,30 @@ recorder(BatchHistory& history, const InterfaceEntry& service) {
   };
 }
 
+constexpr CommandText shorten_text{
+    .name = "shorten",
+    .usage =
+        "[OPTION]... shorten [--service NAME|NUMBER] [--no-verify] [URL]...\n"
+        "[OPTION]... shorten [--service NAME|NUMBER] --alias NAME URL\n"
+        "[OPTION]... shorten [--parallel N] [--strip-tracking] [--format csv]\n"
+        "                        (--text [FILE] | --csv FILE | [URL]...)",
+    .summary =
+        "  shorten [URL]...      print one short link per address, in the order given;\n"
+        "                        without URL, read addresses from standard input, one\n"
+        "                        per line (blank lines are skipped); each link\n"
+        "                        printed is kept in the history. Each new link is\n"
+        "                        then checked: one request to the short link, never\n"
+        "                        followed, says whether it leads to the address; the\n"
+        "                        outcome goes to standard error",
+    .options = shorten_options,
+    .notes =
+        "Exit status: 0 every address shortened (and no new link leads elsewhere);\n"
+        "1 otherwise; 2 usage error; 3 no catalogue could be loaded; 130 interrupted.",
+};
+
 class ShortenCommand final : public Command {
  public:
-  std::string_view name() const override { return "shorten"; }
-  std::string_view usage() const override {
-    return "[OPTION]... shorten [--service NAME|NUMBER] [--no-verify] [URL]...\n"
-           "[OPTION]... shorten [--service NAME|NUMBER] --alias NAME URL\n"
-           "[OPTION]... shorten [--parallel N] [--strip-tracking] [--format csv]\n"
-           "                        (--text [FILE] | --csv FILE | [URL]...)";
-  }
-  std::string_view summary() const override {
-    return "  shorten [URL]...      print one short link per address, in the order given;\n"
-           "                        without URL, read addresses from standard input, one\n"
-           "                        per line (blank lines are skipped); each link\n"
-           "                        printed is kept in the history. Each new link is\n"
-           "                        then checked: one request to the short link, never\n"
-           "                        followed, says whether it leads to the address; the\n"
-           "                        outcome goes to standard error";
-  }
-  std::span<const OptionHelp> options() const override { return shorten_options; }
-  std::string_view notes() const override {
-    return "Exit status: 0 every address shortened (and no new link leads elsewhere);\n"
-           "1 otherwise; 2 usage error; 3 no catalogue could be loaded; 130 interrupted.";
-  }
+  ShortenCommand() : Command(shorten_text) {}
 
   std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
     if (option == "--service") {
