@@ -189,7 +189,8 @@ leads to the test address; 1 otherwise; 2 usage error; 3 no catalogue could
 be loaded; 130 interrupted.
 history: 0 done; 1 the history is off, could not be read or changed, holds no
 such id, or --clear was not confirmed; 2 usage error.
-service: 0 done; 1 not done; 2 usage error.)";
+service: 0 done; 1 not done; 2 usage error.
+browser: 0 done; 1 not done; 2 usage error.)";
   return text;
 }
 

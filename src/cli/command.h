@@ -28,17 +28,14 @@ struct CommandText {
 
 class Command {
  public:
-  // A command describes itself with one CommandText; one that overrides
-  // every description below may leave it out.
   explicit Command(const CommandText& text) : text_(text) {}
-  Command() = default;
   virtual ~Command() = default;
 
-  virtual std::string_view name() const { return text_.name; }
-  virtual std::string_view usage() const { return text_.usage; }
-  virtual std::string_view summary() const { return text_.summary; }
-  virtual std::span<const OptionHelp> options() const { return text_.options; }
-  virtual std::string_view notes() const { return text_.notes; }
+  std::string_view name() const { return text_.name; }
+  std::string_view usage() const { return text_.usage; }
+  std::string_view summary() const { return text_.summary; }
+  std::span<const OptionHelp> options() const { return text_.options; }
+  std::string_view notes() const { return text_.notes; }
 
   // One of options(), with its value ("" for a flag). A usage error when the value is wrong.
   virtual std::optional<UsageError> take_option(std::string_view option, const std::string& value) = 0;

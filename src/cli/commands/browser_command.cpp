@@ -25,28 +25,25 @@ bool is_present(const fs::path& file) {
   return fs::symlink_status(file, error).type() != fs::file_type::not_found;
 }
 
+constexpr CommandText browser_text{
+    "browser",
+    "browser install [--chromium-profile DIR]...\n"
+    "browser uninstall [--chromium-profile DIR]...",
+    "  browser install       write the host manifests through which Chromium and\n"
+    "                        Firefox find quorvel-native-host, for your user\n"
+    "  browser uninstall     remove them",
+    browser_options,
+    "The manifests go to $XDG_CONFIG_HOME/chromium/NativeMessagingHosts/ and\n"
+    "~/.mozilla/native-messaging-hosts/, and name the quorvel-native-host\n"
+    "installed beside this quorvel-cli (<prefix>/lib/quorvel/). Each file\n"
+    "written or removed is printed, one per line.\n"
+    "\n"
+    "Exit status: 0 done; 1 a manifest could not be written or removed, the host\n"
+    "or a profile folder is missing, or HOME is not set; 2 usage error."};
+
 class BrowserCommand final : public Command {
  public:
-  std::string_view name() const override { return "browser"; }
-  std::string_view usage() const override {
-    return "browser install [--chromium-profile DIR]...\n"
-           "browser uninstall [--chromium-profile DIR]...";
-  }
-  std::string_view summary() const override {
-    return "  browser install       write the host manifests through which Chromium and\n"
-           "                        Firefox find quorvel-native-host, for your user\n"
-           "  browser uninstall     remove them";
-  }
-  std::span<const OptionHelp> options() const override { return browser_options; }
-  std::string_view notes() const override {
-    return "The manifests go to $XDG_CONFIG_HOME/chromium/NativeMessagingHosts/ and\n"
-           "~/.mozilla/native-messaging-hosts/, and name the quorvel-native-host\n"
-           "installed beside this quorvel-cli (<prefix>/lib/quorvel/). Each file\n"
-           "written or removed is printed, one per line.\n"
-           "\n"
-           "Exit status: 0 done; 1 a manifest could not be written or removed, the host\n"
-           "or a profile folder is missing, or HOME is not set; 2 usage error.";
-  }
+  BrowserCommand() : Command(browser_text) {}
 
   std::optional<UsageError> take_option(std::string_view, const std::string& value) override {
     if (value.empty()) return UsageError{"--chromium-profile needs a folder"};
