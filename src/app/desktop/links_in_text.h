@@ -1,0 +1,36 @@
+// A text's links shortened outside the window, as the batch window sends
+// them: one batch through one service, each link checked and kept in the
+// history like any other, the text given back with every link made replaced.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/link_batch.h"
+#include "history/history_entry.h"
+
+namespace quorvel::app {
+
+// The service a text's links go through, as the interface list holds it (GBK).
+struct TextService {
+  core::RequestDescription request;
+  std::string name;
+  std::string method;
+  std::string api_path;
+};
+
+struct LinksReplaced {
+  std::string text;  // UTF-8; each link not made stands as it stood
+  core::BatchSummary summary;
+  std::vector<history::NewEntry> history;  // each link made, once, with its check
+  QString first_failure;                   // why the first link not made was not, as the window says it
+};
+
+// Sends every link of `utf8_text` and waits for the last; for a thread other
+// than the window's. `options.request` is taken from `service`.
+LinksReplaced replace_links_in_text(std::string_view utf8_text, const TextService& service,
+                                    core::BatchOptions options);
+
+}  // namespace quorvel::app
