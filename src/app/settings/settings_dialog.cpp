@@ -31,6 +31,8 @@ QLineEdit* line_edit(const char* name, const std::optional<std::string>& value, 
   auto* edit = new QLineEdit(QString::fromStdString(value.value_or("")), parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setPlaceholderText(QString::fromUtf8(hint));
+  // Wide enough for the whole hint, which says what the box takes.
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 24);
   return edit;
 }
 
