@@ -24,7 +24,7 @@ QString failure_of(const core::BatchLink& link, const QString& service) {
 }  // namespace
 
 LinksReplaced replace_links_in_text(std::string_view utf8_text, const TextService& service,
-                                    core::BatchOptions options) {
+                                    core::BatchOptions options, const KeepInHistory& keep) {
   options.request = service.request;
   const QString service_name = to_qstring(service.name);
   LinksReplaced replaced;
@@ -38,7 +38,7 @@ LinksReplaced replace_links_in_text(std::string_view utf8_text, const TextServic
             *link.generation, core::history_time_now());
         if (!entry) return;
         if (link.check) entry->verification = std::string(core::verdict_word(link.check->verdict));
-        replaced.history.push_back(std::move(*entry));
+        keep(std::move(*entry));
       });
   replaced.text = shortened.text;
   replaced.summary = shortened.summary;

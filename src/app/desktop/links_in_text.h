@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/link_batch.h"
 #include "history/history_entry.h"
@@ -24,13 +24,15 @@ struct TextService {
 struct LinksReplaced {
   std::string text;  // UTF-8; each link not made stands as it stood
   core::BatchSummary summary;
-  std::vector<history::NewEntry> history;  // each link made, once, with its check
-  QString first_failure;                   // why the first link not made was not, as the window says it
+  QString first_failure;  // why the first link not made was not, as the window says it
 };
+
+// What the history keeps of each link made, once, with its check; told as it arrives.
+using KeepInHistory = std::function<void(history::NewEntry)>;
 
 // Sends every link of `utf8_text` and waits for the last; for a thread other
 // than the window's. `options.request` is taken from `service`.
 LinksReplaced replace_links_in_text(std::string_view utf8_text, const TextService& service,
-                                    core::BatchOptions options);
+                                    core::BatchOptions options, const KeepInHistory& keep);
 
 }  // namespace quorvel::app

@@ -189,17 +189,26 @@ void OutsideShortening::send_text(const QString& text, int row,
   options.strip_tracking = strip_tracking_;
   const QPointer<OutsideShortening> self(this);
 
-  const auto arrived = [self, text, then](const LinksReplaced& replaced) {
+  // Each link made is kept as it arrives, as the batch window keeps it, so an early quit loses none.
+  const KeepInHistory keep = [self](history::NewEntry entry) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, entry = std::move(entry)] {
+          if (!self || !self->window_) return;
+          if (const QPointer<HistoryRecorder> history = self->window_->history_recorder())
+            history->record(entry);
+        },
+        Qt::QueuedConnection);
+  };
+  const auto arrived = [self, then](const LinksReplaced& replaced) {
     if (!self || !self->window_) return;
-    if (const QPointer<HistoryRecorder> history = self->window_->history_recorder())
-      for (const history::NewEntry& entry : replaced.history) history->record(entry);
     then({QString::fromStdString(replaced.text), replaced.summary.made, replaced.summary.failed,
           replaced.first_failure, QString()});
   };
   try {
-    std::thread([utf8 = text.toStdString(), service = std::move(service), options = std::move(options),
+    std::thread([utf8 = text.toStdString(), service = std::move(service), options = std::move(options), keep,
                  arrived] {
-      const LinksReplaced replaced = replace_links_in_text(utf8, service, options);
+      const LinksReplaced replaced = replace_links_in_text(utf8, service, options, keep);
       QMetaObject::invokeMethod(
           QCoreApplication::instance(), [arrived, replaced] { arrived(replaced); }, Qt::QueuedConnection);
     }).detach();
