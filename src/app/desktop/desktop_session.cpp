@@ -97,7 +97,9 @@ void DesktopSession::show_tray(bool on) {
 }
 
 bool DesktopSession::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::Close && !QApplication::quitOnLastWindowClosed()) {
+  // The event's type first: while the window is being destroyed its events still pass here, and
+  // comparing with window_ then reads a MainWindow that is one no more.
+  if (event->type() == QEvent::Close && watched == window_ && !QApplication::quitOnLastWindowClosed()) {
     event->ignore();
     window_->hide();
     return true;
