@@ -1,7 +1,8 @@
 // The running window as other programs reach it over a private session bus:
-// Shorten and ShortenClipboard against a loopback service, the notification
-// that reaches a stand-in notification server, Activate, and a clipboard a
-// password manager marked, which is never sent.
+// Shorten and ShortenClipboard against a loopback service (one address, or
+// every link of a text), the notification that reaches a stand-in
+// notification server, Activate, and a clipboard a password manager marked,
+// which is never sent.
 #include <QClipboard>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QTableWidget>
 #include <QUrl>
+#include <map>
 
 #include "app/bus/bus_service.h"
 #include "app/desktop/desktop_session.h"
@@ -24,6 +26,8 @@
 #include "app/ui_event_pump.h"
 #include "app/window_resources.h"
 #include "catalogue/interface_columns.h"
+#include "history/history_store.h"
+#include "support/temp_folder.h"
 
 namespace quorvel::app {
 namespace {
@@ -34,14 +38,22 @@ using testing::LoopbackServer;
 using testing::RecordedRequest;
 using testing::ScriptedReply;
 
-// POST /short with url=ADDRESS answers the link /go?to=ADDRESS, which leads back to the address.
+// The address a POST with url=ADDRESS asks for, as it was sent (percent-encoded).
+std::string sent_address(const RecordedRequest& request) {
+  return request.body.substr(request.body.find("url=") + 4);
+}
+
+// POST /short with url=ADDRESS answers the link /go?to=ADDRESS, which leads
+// back to the address; an address with "refuse" in it is refused.
 ScriptedReply answer(const RecordedRequest& request, int port) {
   if (request.target.starts_with("/go?to=")) {
     const std::string to =
         QUrl::fromPercentEncoding(QByteArray::fromStdString(request.target.substr(7))).toStdString();
     return {testing::http_reply(302, "Found", "", "Location: " + to + "\r\n")};
   }
-  const std::string address = request.body.substr(request.body.find("url=") + 4);
+  const std::string address = sent_address(request);
+  if (QUrl::fromPercentEncoding(QByteArray::fromStdString(address)).contains(QStringLiteral("refuse")))
+    return {testing::http_reply(403, "Forbidden", R"({"error":"not this one"})")};
   return testing::ok_reply(R"({"shorturl":"http://127.0.0.1:)" + std::to_string(port) + "/go?to=" + address +
                            "\"}");
 }
@@ -240,6 +252,66 @@ TEST_F(DesktopBusTest, ShortenClipboardPutsTheLinkThereAndNotifies) {
   EXPECT_TRUE(notifications.bodies.front().startsWith(link.toHtmlEscaped()));
   EXPECT_TRUE(notifications.bodies.front().contains(QString::fromUtf8("已核对")));
   EXPECT_EQ(targets().front(), "/second");  // the row selected in the window
+}
+
+TEST_F(DesktopBusTest, ShortenClipboardReplacesEveryLinkOfATextAndKeepsEveryOtherByte) {
+  *port = service.port();
+  const testing::TempFolder folder;
+  const auto store = std::make_shared<history::Store>(folder.path() / "history.sqlite3");
+  window->set_history(store);
+  // As the settings dialog applies it, without a restart: sent and kept without its tracking parameters.
+  core::Settings settings;
+  settings.strip_tracking = true;
+  session->apply(settings);
+  const std::string first = "https://example.com/a?x=1&y=2";
+  const std::string first_tracked = first + "&utm_source=news";
+  const std::string refused = "https://example.net/refuse";
+  const std::string second = "http://example.org/b";
+  const auto sentence = [&](const std::string& one, const std::string& two) {
+    return "请看" + one + "，还有（" + refused + "）和 " + two + "。\r\n  谢谢！";
+  };
+  QGuiApplication::clipboard()->setText(QString::fromStdString(sentence(first_tracked, second)));
+  ASSERT_EQ(call("io.github.quorvel.Quorvel1", "ShortenClipboard").type(), QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.summaries.isEmpty(); }, 10000));
+
+  // Each address as the stand-in was asked for it, and the link it answered.
+  std::map<std::string, std::string> short_links;
+  for (const RecordedRequest& request : service.requests())
+    if (!request.target.starts_with("/go?to="))
+      short_links[QUrl::fromPercentEncoding(QByteArray::fromStdString(sent_address(request))).toStdString()] =
+          service.base_url() + "/go?to=" + sent_address(request);
+  ASSERT_EQ(short_links.size(), 3u);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            sentence(short_links[first], short_links[second]));
+  EXPECT_EQ(notifications.summaries, QStringList{QString::fromUtf8("已复制替换链接后的文字")});
+  EXPECT_TRUE(notifications.bodies.front().startsWith(QString::fromUtf8("替换了 2 个链接，1 个未能缩短")))
+      << notifications.bodies.front().toStdString();
+
+  // Checked and kept as any other link; the refused one is in neither.
+  std::map<std::string, std::optional<std::string>> kept;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        kept.clear();
+        store->for_each([&](const history::Entry& entry) {
+          kept[entry.long_address] = entry.verification;
+          return true;
+        });
+        return kept.size() == 2;
+      },
+      5000));
+  EXPECT_EQ(kept,
+            (std::map<std::string, std::optional<std::string>>{{first, "matches"}, {second, "matches"}}));
+
+  // Nothing made: what was copied stays on the clipboard as it was.
+  notifications.summaries.clear();
+  notifications.bodies.clear();
+  const QString all_refused = QStringLiteral("https://example.com/refuse-1 https://example.com/refuse-2");
+  QGuiApplication::clipboard()->setText(all_refused);
+  ASSERT_EQ(call("io.github.quorvel.Quorvel1", "ShortenClipboard").type(), QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.summaries.isEmpty(); }, 10000));
+  EXPECT_EQ(notifications.summaries, QStringList{QString::fromUtf8("未能缩短链接")});
+  EXPECT_TRUE(notifications.bodies.front().startsWith(QString::fromUtf8("替换了 0 个链接，2 个未能缩短")));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), all_refused);
 }
 
 TEST_F(DesktopBusTest, AClipboardAPasswordManagerMarkedIsNeverSent) {

@@ -8,6 +8,7 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -27,7 +28,8 @@ TEST(SettingsDialog, SavesWhatChangedKeepsTheRestOfTheFileAndRefusesWhatCannotWo
   testing::qt_application();
   const testing::TempFolder folder;
   const auto file = folder.path() / "quorvel.conf";
-  const std::string original = "# my settings\n; the proxy at work\nproxy=127.0.0.1:3128\n[other]\nx=1\n";
+  const std::string original =
+      "# my settings\n; the proxy at work\nproxy=127.0.0.1:3128\nparallel=2\n[other]\nx=1\n";
   testing::write_file(file, original);
   const core::SettingsRead read = core::read_settings(file);
   std::optional<core::Settings> applied;
@@ -45,16 +47,23 @@ TEST(SettingsDialog, SavesWhatChangedKeepsTheRestOfTheFileAndRefusesWhatCannotWo
   dialog.findChild<QKeySequenceEdit*>(QStringLiteral("shortcut"))
       ->setKeySequence(QKeySequence(QStringLiteral("Meta+Shift+L")));
   dialog.findChild<QLineEdit*>(QStringLiteral("proxy"))->setText(QStringLiteral("http://127.0.0.1:8080/"));
+  // The box holds no more requests than the file accepts.
+  dialog.findChild<QSpinBox*>(QStringLiteral("parallel"))->setValue(17);
+  dialog.findChild<QCheckBox*>(QStringLiteral("strip_tracking"))->setChecked(true);
   ASSERT_TRUE(dialog.save());
   EXPECT_EQ(read_file(file),
-            "# my settings\n; the proxy at work\nproxy=http://127.0.0.1:8080/\n[other]\nx=1\n[quorvel]\n"
-            "default_service=v.gd\nshortcut=Meta+Shift+L\ntray=on\n");
+            "# my settings\n; the proxy at work\nproxy=http://127.0.0.1:8080/\nparallel=16\n[other]\nx=1\n"
+            "[quorvel]\nstrip_tracking=on\ndefault_service=v.gd\nshortcut=Meta+Shift+L\ntray=on\n");
   ASSERT_TRUE(applied.has_value());
   EXPECT_TRUE(applied->tray);
   EXPECT_EQ(applied->default_service, "v.gd");
+  EXPECT_EQ(applied->parallel, 16);
+  EXPECT_TRUE(applied->strip_tracking);
   const core::SettingsRead again = core::read_settings(file);
   EXPECT_EQ(again.warnings, read.warnings);  // the [other] section's key, as before
   EXPECT_EQ(again.settings.shortcut, "Meta+Shift+L");
+  EXPECT_EQ(again.settings.parallel, 16);
+  EXPECT_TRUE(again.settings.strip_tracking);
 
   const std::string saved = read_file(file);
   for (const auto& [name, text] :

@@ -1,13 +1,16 @@
 // "Shorten the clipboard" from the command line, the bus, the tray or the
 // desktop-wide shortcut: the clipboard's link goes through the default
-// service and its short link back onto the clipboard, and a notification
-// tells how it went. Content a password manager marked is never read.
+// service and its short link back onto the clipboard; a text with several
+// links comes back with each of them replaced by its short link. A
+// notification tells how it went. Content a password manager marked is never read.
 #pragma once
 
 #include <QDBusPendingCall>
 #include <QObject>
 #include <QPointer>
+#include <cstddef>
 #include <functional>
+#include <string>
 
 #include "core/clipboard_text.h"
 
@@ -29,13 +32,16 @@ class ClipboardShortening final : public QObject {
  public:
   ClipboardShortening(OutsideShortening& shortening, QObject* parent);
 
-  // placed: a short link was put on the clipboard; told: the notification's
+  // placed: a short link (or a text with short links) was put on the clipboard; told: the notification's
   // call, which ends once the server has it.
   using Done = std::function<void(bool placed, QDBusPendingCall told)>;
   // `done` runs once the outcome is on the clipboard and its notification on its way.
   void run(Done done = {});
 
  private:
+  void shorten_address(const std::string& address, const Done& done);
+  void shorten_links(const QString& text, std::size_t links, const Done& done);
+
   QPointer<OutsideShortening> shortening_;
 };
 

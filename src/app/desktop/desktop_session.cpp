@@ -43,6 +43,7 @@ DesktopSession::DesktopSession(MainWindow& window, const core::Settings& setting
       settings_(settings),
       shortening_(new OutsideShortening(window, settings.default_service, link_check, this)),
       clipboard_(new ClipboardShortening(*shortening_, this)) {
+  shortening_->set_batch_settings(settings.parallel, settings.strip_tracking);
   add_menu();
   window.installEventFilter(this);
   show_tray(settings.tray);
@@ -136,6 +137,9 @@ void DesktopSession::apply(const core::Settings& settings) {
   window_->set_link_check(settings.verify);
   shortening_->set_link_check(settings.verify);
   shortening_->set_default_service(settings.default_service);
+  // An open batch window keeps what it was opened with; the next one, and the clipboard, follow at once.
+  window_->set_batch_settings(settings.parallel, settings.strip_tracking);
+  shortening_->set_batch_settings(settings.parallel, settings.strip_tracking);
   show_tray(settings.tray);
   if (shortcut_) shortcut_->set_keys(QString::fromStdString(settings.shortcut));
   if (before.autostart != settings.autostart) {

@@ -7,7 +7,9 @@
 #include <system_error>
 #include <thread>
 
+#include "app/desktop/links_in_text.h"
 #include "app/generation_note.h"
+#include "app/history/history_recorder.h"
 #include "app/link/link_check_note.h"
 #include "app/main_window/generation_capture.h"
 #include "app/main_window/main_window.h"
@@ -69,7 +71,27 @@ void OutsideShortening::shorten(const QString& address, const QString& service,
                                 std::function<void(const OutsideOutcome&)> then) {
   if (!core::read_web_address(address.toStdString()))
     return then({{}, {}, {}, QString::fromUtf8("不是 http 或 https 网址，未发送请求")});
-  shorten_when_listed(address, service, std::move(then), catalogue_waits);
+  when_listed(
+      service, [=, this](int row) { send(address, row, then); },
+      [then](const QString& error) {
+        then({{}, {}, {}, error});
+      },
+      catalogue_waits);
+}
+
+void OutsideShortening::shorten_links_in(const QString& text,
+                                         std::function<void(const OutsideTextOutcome&)> then) {
+  when_listed(
+      QString(), [=, this](int row) { send_text(text, row, then); },
+      [text, then](const QString& error) {
+        then({text, 0, 0, {}, error});
+      },
+      catalogue_waits);
+}
+
+void OutsideShortening::set_batch_settings(int parallel, bool strip_tracking) {
+  parallel_ = parallel;
+  strip_tracking_ = strip_tracking;
 }
 
 std::optional<int> OutsideShortening::chosen_row(const QString& service, QString& error) const {
@@ -93,23 +115,26 @@ std::optional<int> OutsideShortening::chosen_row(const QString& service, QString
   return selected >= 0 ? selected : 0;
 }
 
-void OutsideShortening::shorten_when_listed(const QString& address, const QString& service,
-                                            std::function<void(const OutsideOutcome&)> then, int waits_left) {
-  if (!window_) return then({{}, {}, {}, QString::fromUtf8("窗口已关闭")});
+void OutsideShortening::when_listed(const QString& service, Go go, Fail fail, int waits_left) {
+  if (!window_) return fail(QString::fromUtf8("窗口已关闭"));
   if (!window_->catalogue_finished() && waits_left > 0) {
     QTimer::singleShot(catalogue_wait_step, this,
-                       [=, this] { shorten_when_listed(address, service, then, waits_left - 1); });
+                       [=, this] { when_listed(service, go, fail, waits_left - 1); });
     return;
   }
   QString error;
   const std::optional<int> row = chosen_row(service, error);
-  if (!row) return then({{}, {}, {}, error});
+  if (!row) return fail(error);
+  go(*row);
+}
 
+void OutsideShortening::send(const QString& address, int row,
+                             std::function<void(const OutsideOutcome&)> then) {
   catalogue::WindowControls& controls = window_->controls();
   const GenerationInput input{
-      row_request(controls, *row, [this](int r) { return window_->own_request_parts(r); }),
+      row_request(controls, row, [this](int r) { return window_->own_request_parts(r); }),
       text::Text(address.toStdString()),
-      controls.cell_text(catalogue::control::interface_list, *row, catalogue::interface_column::name)};
+      controls.cell_text(catalogue::control::interface_list, row, catalogue::interface_column::name)};
   const core::RequestDescription& request = input.request;
   HistoryCapture capture = capture_for_history(input);
   capture.form = core::AddressForm::utf8;
@@ -145,6 +170,50 @@ void OutsideShortening::shorten_when_listed(const QString& address, const QStrin
     }).detach();
   } catch (const std::system_error&) {
     then({{}, {}, {}, QString::fromUtf8("无法启动请求线程")});
+  }
+}
+
+void OutsideShortening::send_text(const QString& text, int row,
+                                  std::function<void(const OutsideTextOutcome&)> then) {
+  catalogue::WindowControls& controls = window_->controls();
+  const auto cell = [&](int column) {
+    return controls.cell_text(control::interface_list, row, column).str();
+  };
+  TextService service{row_request(controls, row, [this](int r) { return window_->own_request_parts(r); }),
+                      cell(column::name), cell(column::method), cell(column::api_path)};
+  core::BatchOptions options;
+  options.generation.proxy = text::Text(window_->proxy());
+  options.verify = link_check_;
+  options.link_requests.proxy = options.generation.proxy;
+  options.parallel = parallel_;
+  options.strip_tracking = strip_tracking_;
+  const QPointer<OutsideShortening> self(this);
+
+  // Each link made is kept as it arrives, as the batch window keeps it, so an early quit loses none.
+  const KeepInHistory keep = [self](history::NewEntry entry) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, entry = std::move(entry)] {
+          if (!self || !self->window_) return;
+          if (const QPointer<HistoryRecorder> history = self->window_->history_recorder())
+            history->record(entry);
+        },
+        Qt::QueuedConnection);
+  };
+  const auto arrived = [self, then](const LinksReplaced& replaced) {
+    if (!self || !self->window_) return;
+    then({QString::fromStdString(replaced.text), replaced.summary.made, replaced.summary.failed,
+          replaced.first_failure, QString()});
+  };
+  try {
+    std::thread([utf8 = text.toStdString(), service = std::move(service), options = std::move(options), keep,
+                 arrived] {
+      const LinksReplaced replaced = replace_links_in_text(utf8, service, options, keep);
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [arrived, replaced] { arrived(replaced); }, Qt::QueuedConnection);
+    }).detach();
+  } catch (const std::system_error&) {
+    then({text, 0, 0, {}, QString::fromUtf8("无法启动请求线程")});
   }
 }
 

@@ -1,14 +1,18 @@
 // A shortening asked for outside the window (over D-Bus, from the clipboard):
 // the same generation, check and history as the generate button, through a
-// row of the window's list, while the window itself stays as it is.
+// row of the window's list, while the window itself stays as it is. A text's
+// links go as one batch, as the batch window sends them.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "core/link_batch.h"
 
 namespace quorvel::app {
 
@@ -19,6 +23,14 @@ struct OutsideOutcome {
   QString verdict;      // the check's outcome as the history keeps it; "" when not checked
   QString check_words;  // what the check found, as the window's tooltip says it
   QString error;        // why there is no link, as the window says it; "" with a link
+};
+
+struct OutsideTextOutcome {
+  QString text;  // the text with each link made replaced; as given when none was
+  std::size_t made = 0;
+  std::size_t failed = 0;
+  QString first_failure;  // why the first link not made was not; "" when all were made
+  QString error;          // why nothing was sent; "" when the links were sent
 };
 
 class OutsideShortening final : public QObject {
@@ -35,18 +47,31 @@ class OutsideShortening final : public QObject {
   void shorten(const QString& address, const QString& service,
                std::function<void(const OutsideOutcome&)> then);
 
+  // Every http and https link of `text` through the default service, several
+  // at a time; `then` runs on this object's thread once the last has ended.
+  void shorten_links_in(const QString& text, std::function<void(const OutsideTextOutcome&)> then);
+
   void set_default_service(std::optional<std::string> name) { default_service_ = std::move(name); }
   void set_link_check(bool on) { link_check_ = on; }
+  // How a text's links are sent: requests open at once (1 to 16), and
+  // whether each address goes without its tracking parameters.
+  void set_batch_settings(int parallel, bool strip_tracking);
 
  private:
-  void shorten_when_listed(const QString& address, const QString& service,
-                           std::function<void(const OutsideOutcome&)> then, int waits_left);
+  using Go = std::function<void(int row)>;
+  using Fail = std::function<void(const QString& error)>;
+  // Runs `go` with the row of `service` once the catalogue is in, else `fail` with why there is none.
+  void when_listed(const QString& service, Go go, Fail fail, int waits_left);
+  void send(const QString& address, int row, std::function<void(const OutsideOutcome&)> then);
+  void send_text(const QString& text, int row, std::function<void(const OutsideTextOutcome&)> then);
   // The row of the list the shortening goes through, or why there is none.
   std::optional<int> chosen_row(const QString& service, QString& error) const;
 
   QPointer<MainWindow> window_;
   std::optional<std::string> default_service_;
   bool link_check_;
+  int parallel_ = core::default_parallel_requests;
+  bool strip_tracking_ = false;
 };
 
 }  // namespace quorvel::app

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "catalogue/catalogue_location.h"
+#include "core/link_batch.h"
 #include "core/settings_writer.h"
 
 namespace quorvel::app {
@@ -29,6 +31,8 @@ QLineEdit* line_edit(const char* name, const std::optional<std::string>& value, 
   auto* edit = new QLineEdit(QString::fromStdString(value.value_or("")), parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setPlaceholderText(QString::fromUtf8(hint));
+  // Wide enough for the whole hint, which says what the box takes.
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 24);
   return edit;
 }
 
@@ -48,6 +52,9 @@ std::vector<core::SettingChange> changes(const core::Settings& before, const cor
     out.push_back({"copy_on_success", after.copy_on_success ? "true" : "false"});
   if (before.verify != after.verify) out.push_back({"verify", on_off(after.verify)});
   if (before.history != after.history) out.push_back({"history", on_off(after.history)});
+  if (before.parallel != after.parallel) out.push_back({"parallel", std::to_string(after.parallel)});
+  if (before.strip_tracking != after.strip_tracking)
+    out.push_back({"strip_tracking", on_off(after.strip_tracking)});
   if (before.default_service != after.default_service)
     out.push_back({"default_service", after.default_service});
   if (before.shortcut != after.shortcut) out.push_back({"shortcut", after.shortcut});
@@ -68,6 +75,13 @@ SettingsDialog::SettingsDialog(const core::Settings& current, const QStringList&
   copy_on_success_ = check_box("copy_on_success", "生成后把短链复制到剪贴板", current.copy_on_success, this);
   verify_ = check_box("verify", "核对每个新短链的去向", current.verify, this);
   history_ = check_box("history", "保留历史记录", current.history, this);
+  parallel_ = new QSpinBox(this);
+  parallel_->setObjectName(QStringLiteral("parallel"));
+  parallel_->setRange(1, core::most_parallel_requests);
+  parallel_->setValue(current.parallel);
+  parallel_->setToolTip(QString::fromUtf8("批量生成和缩短剪贴板中的多个链接时"));
+  strip_tracking_ = check_box("strip_tracking", "去掉跟踪参数 (utm_* 等)", current.strip_tracking, this);
+  strip_tracking_->setToolTip(QString::fromUtf8("批量生成和缩短剪贴板中的多个链接时，发送前从网址中去掉"));
   default_service_ = new QComboBox(this);
   default_service_->setObjectName(QStringLiteral("default_service"));
   default_service_->addItem(QString::fromUtf8("窗口中选中的服务"), QString());
@@ -93,6 +107,8 @@ SettingsDialog::SettingsDialog(const core::Settings& current, const QStringList&
   form->addRow(QString(), copy_on_success_);
   form->addRow(QString(), verify_);
   form->addRow(QString(), history_);
+  form->addRow(QString::fromUtf8("同时发送的请求数："), parallel_);
+  form->addRow(QString(), strip_tracking_);
   form->addRow(QString::fromUtf8("默认短链服务："), default_service_);
   form->addRow(QString::fromUtf8("缩短剪贴板的快捷键："), shortcut_row);
   shortcut_note_ = new QLabel(this);
@@ -104,7 +120,9 @@ SettingsDialog::SettingsDialog(const core::Settings& current, const QStringList&
   form->addRow(QString(), autostart_);
 
   auto* restart_note =
-      new QLabel(QString::fromUtf8("目录位置、代理和保留历史记录在下次启动时生效，其余设置立即生效。"), this);
+      new QLabel(QString::fromUtf8("目录位置、代理和保留历史记录在下次启动时生效；已打开的批量生成窗口"
+                                   "在重新打开后使用新的请求数和跟踪参数设置；其余设置立即生效。"),
+                 this);
   restart_note->setWordWrap(true);
   problem_ = new QLabel(this);
   problem_->setObjectName(QStringLiteral("problem"));
@@ -138,6 +156,8 @@ core::Settings SettingsDialog::entered() const {
   settings.copy_on_success = copy_on_success_->isChecked();
   settings.verify = verify_->isChecked();
   settings.history = history_->isChecked();
+  settings.parallel = parallel_->value();
+  settings.strip_tracking = strip_tracking_->isChecked();
   settings.default_service = unless_empty(default_service_->currentData().toString());
   settings.shortcut = shortcut_->keySequence().toString(QKeySequence::PortableText).toStdString();
   settings.tray = tray_->isChecked();

@@ -14,6 +14,7 @@ class QComboBox;
 class QKeySequenceEdit;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 
 namespace quorvel::app {
 
@@ -45,6 +46,8 @@ class SettingsDialog final : public QDialog {
   QCheckBox* verify_;
   QCheckBox* history_;
   QComboBox* default_service_;
+  QSpinBox* parallel_;
+  QCheckBox* strip_tracking_;
   QKeySequenceEdit* shortcut_;
   QCheckBox* tray_;
   QCheckBox* autostart_;
