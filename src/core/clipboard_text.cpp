@@ -1,5 +1,6 @@
 #include "core/clipboard_text.h"
 
+#include "core/link_finder.h"
 #include "core/web_address.h"
 
 namespace quorvel::core {
@@ -16,7 +17,7 @@ std::string_view trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(spaces) - first + 1);
 }
 
-ClipboardDecision refused(ClipboardRefusal why) { return {ClipboardPlan::refuse, why, {}}; }
+ClipboardDecision refused(ClipboardRefusal why) { return {ClipboardPlan::refuse, why, {}, 0}; }
 
 }  // namespace
 
@@ -27,7 +28,9 @@ ClipboardDecision decide_clipboard(std::string_view text, bool marked_secret) {
   if (address.empty()) return refused(ClipboardRefusal::empty);
   const bool one_word = address.find_first_of(spaces) == std::string_view::npos;
   if (one_word && read_web_address(address))
-    return {ClipboardPlan::shorten_address, ClipboardRefusal::none, std::string(address)};
+    return {ClipboardPlan::shorten_address, ClipboardRefusal::none, std::string(address), 0};
+  const std::size_t links = find_links(text).size();
+  if (links > 0) return {ClipboardPlan::replace_links, ClipboardRefusal::none, {}, links};
   return refused(ClipboardRefusal::no_link);
 }
 

@@ -2,6 +2,7 @@
 // without a display so that it is tested on its own.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@ namespace quorvel::core {
 
 enum class ClipboardPlan {
   shorten_address,  // one web address: shorten it
+  replace_links,    // a text holding links: each replaced by its short link, the rest kept
   refuse,           // send nothing; `refusal` says why
 };
 
@@ -23,7 +25,8 @@ enum class ClipboardRefusal {
 struct ClipboardDecision {
   ClipboardPlan plan = ClipboardPlan::refuse;
   ClipboardRefusal refusal = ClipboardRefusal::none;
-  std::string address;  // for shorten_address: the address without the spaces around it
+  std::string address;    // for shorten_address: the address without the spaces around it
+  std::size_t links = 0;  // for replace_links: how many the text holds
 };
 
 // `text` as UTF-8. `marked_secret`: the clipboard carries a password

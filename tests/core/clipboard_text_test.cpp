@@ -5,13 +5,14 @@
 namespace quorvel::core {
 namespace {
 
-TEST(ClipboardText, OneAddressIsShortenedAndAnythingElseSendsNothing) {
+TEST(ClipboardText, OneAddressIsShortenedATextsLinksReplacedAndAnythingElseSendsNothing) {
   struct Case {
     std::string text;
     bool secret;
     ClipboardPlan plan;
     ClipboardRefusal refusal;
     std::string address;
+    std::size_t links = 0;
   };
   using Plan = ClipboardPlan;
   using Why = ClipboardRefusal;
@@ -26,6 +27,10 @@ TEST(ClipboardText, OneAddressIsShortenedAndAnythingElseSendsNothing) {
       {"ftp://example.com/a", false, Plan::refuse, Why::no_link, ""},
       {"javascript:alert(1)", false, Plan::refuse, Why::no_link, ""},
       {"just words", false, Plan::refuse, Why::no_link, ""},
+      {"看这个 https://example.com/a。", false, Plan::replace_links, Why::none, "", 1},
+      {"https://example.com/a https://example.com/b", false, Plan::replace_links, Why::none, "", 2},
+      {"一：http://a.example/x\r\n二：https://b.example/y", false, Plan::replace_links, Why::none, "", 2},
+      {"链接 https://example.com/a", true, Plan::refuse, Why::secret, ""},
       {"https://" + std::string(1 << 20, 'a'), false, Plan::refuse, Why::too_long, ""},
   };
   for (const Case& c : cases) {
@@ -34,6 +39,7 @@ TEST(ClipboardText, OneAddressIsShortenedAndAnythingElseSendsNothing) {
     EXPECT_EQ(decision.plan, c.plan);
     EXPECT_EQ(decision.refusal, c.refusal);
     EXPECT_EQ(decision.address, c.address);
+    EXPECT_EQ(decision.links, c.links);
   }
 }
 

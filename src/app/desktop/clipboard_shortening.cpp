@@ -7,7 +7,6 @@
 #include "app/desktop/outside_shortening.h"
 #include "app/notifications/desktop_notification.h"
 #include "core/link_batch.h"
-#include "core/link_finder.h"
 
 namespace quorvel::app {
 namespace {
@@ -47,14 +46,10 @@ void ClipboardShortening::run(Done done) {
   const QMimeData* content = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
   const bool secret = content && marked_secret(*content);
   const QString text = content && !secret ? content->text() : QString();
-  const std::string utf8 = text.toStdString();
-  const core::ClipboardDecision decision = core::decide_clipboard(utf8, secret);
+  const core::ClipboardDecision decision = core::decide_clipboard(text.toStdString(), secret);
   if (!shortening_) return tell(not_shortened(), refusal_words(decision.refusal), done, false);
   if (decision.plan == core::ClipboardPlan::shorten_address) return shorten_address(decision.address, done);
-  if (decision.refusal == core::ClipboardRefusal::no_link) {
-    const std::size_t links = core::find_links(utf8).size();
-    if (links > 1) return shorten_links(text, links, done);
-  }
+  if (decision.plan == core::ClipboardPlan::replace_links) return shorten_links(text, decision.links, done);
   tell(not_shortened(), refusal_words(decision.refusal), done, false);
 }
 

@@ -1,7 +1,7 @@
 // "Shorten the clipboard" from the command line, the bus, the tray or the
 // desktop-wide shortcut: the clipboard's link goes through the default
-// service and its short link back onto the clipboard; a text with several
-// links comes back with each of them replaced by its short link. A
+// service and its short link back onto the clipboard; a text holding links
+// comes back with each of them replaced by its short link. A
 // notification tells how it went. Content a password manager marked is never read.
 #pragma once
 
