@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -70,6 +71,11 @@ class StandIn {
     const std::scoped_lock lock(mutex_);
     return shortened_;
   }
+  // The shortening requests in the order their answers were sent.
+  std::vector<std::string> answered() const {
+    const std::scoped_lock lock(mutex_);
+    return answered_;
+  }
 
  private:
   ScriptedReply answer(const RecordedRequest& request, std::chrono::milliseconds delay, const Busy& busy) {
@@ -85,6 +91,10 @@ class StandIn {
       number = static_cast<int>(shortened_.size());
     }
     std::this_thread::sleep_for(address.find("slow") != std::string::npos ? delay + 300ms : delay);
+    {
+      const std::scoped_lock lock(mutex_);
+      answered_.push_back(address);
+    }
     if (busy) {
       if (std::optional<std::string> reply = busy(number)) return {*reply};
     }
@@ -97,6 +107,7 @@ class StandIn {
   std::atomic<int> most_open_{0};
   mutable std::mutex mutex_;
   std::vector<std::string> shortened_;
+  std::vector<std::string> answered_;
   testing::LoopbackServer server_;  // last: stopped before what its handler uses
 };
 
@@ -141,8 +152,12 @@ TEST(LinkBatch, ToldInTheOrderGivenWhateverOrderTheyFinishAndEachChecked) {
     EXPECT_EQ(told[i].check->verdict, LinkVerdict::matches);
   }
   EXPECT_EQ(summary.made, 5u);
-  // The slow first address did not hold the others back.
-  EXPECT_NE(service.shortened().back(), addresses[0]);
+  // The slow first address did not hold the others back: the last one given was answered before it.
+  const std::vector<std::string> answered = service.answered();
+  const auto position = [&answered](const std::string& address) {
+    return std::find(answered.begin(), answered.end(), address) - answered.begin();
+  };
+  EXPECT_LT(position(addresses[4]), position(addresses[0]));
 }
 
 TEST(LinkBatch, NeverMoreRequestsOpenThanAsked) {
