@@ -187,6 +187,16 @@ TEST_F(LinkCheckWindowTest, HopsWindowListsTheHopsAndOpensOnlyWhenAsked) {
   hops->show_hops(international);
   EXPECT_TRUE(
       table->item(0, 2)->text().contains(QString::fromUtf8("bücher.example（xn--bcher-kva.example）")));
+
+  // A hop that failed keeps its numbered message and tells why in the tooltip.
+  core::LinkHops failed;
+  failed.hops.push_back(
+      {"http://127.0.0.1:9/", {0, "", "712 no answer", 712, http::TransferCause::nothing_received}, ""});
+  failed.end = core::HopsEnd::failed;
+  hops->show_hops(failed);
+  EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("712 no answer"));
+  EXPECT_EQ(table->item(0, 1)->toolTip(),
+            QString::fromUtf8("712 no answer\n原因：服务器没有回复就关闭了连接"));
 }
 
 TEST_F(LinkCheckWindowTest, ServiceCheckFillsTheSpareColumnOfTheSelectedRows) {

@@ -12,6 +12,7 @@
 #include "app/link/link_check_note.h"
 #include "app/qt_text.h"
 #include "app/short_link_opening.h"
+#include "app/transfer_cause_text.h"
 #include "app/ui_thread_post.h"
 #include "text/code_page.h"
 
@@ -28,6 +29,15 @@ QTableWidgetItem* cell(const QString& text) {
 QString status_text(const core::LinkAnswer& answer) {
   if (answer.failure_code != 0) return to_qstring(answer.message.view());
   return QString::number(answer.status_code);
+}
+
+// A failed hop's cell tells why in its tooltip, under the numbered message.
+QTableWidgetItem* status_cell(const core::LinkAnswer& answer) {
+  QTableWidgetItem* item = cell(status_text(answer));
+  const QString cause = transfer_cause_text(answer.cause);
+  if (answer.failure_code != 0 && !cause.isEmpty())
+    item->setToolTip(item->text() + QString::fromUtf8("\n原因：") + cause);
+  return item;
 }
 
 }  // namespace
@@ -102,7 +112,7 @@ void HopsWindow::show_hops(const core::LinkHops& hops) {
   for (int row = 0; row < table_->rowCount(); ++row) {
     const core::LinkHop& hop = hops.hops[static_cast<std::size_t>(row)];
     table_->setItem(row, 0, cell(QString::number(row + 1)));
-    table_->setItem(row, 1, cell(status_text(hop.answer)));
+    table_->setItem(row, 1, status_cell(hop.answer));
     table_->setItem(row, 2, cell(readable_address(hop.address)));
     table_->setItem(row, 3, cell(hop.next.empty() ? QString() : readable_address(hop.next)));
   }
