@@ -54,12 +54,21 @@ bool same_ipv4_address(const std::string& written, const std::string& parsed) {
   return inet_aton(written.c_str(), &a) != 0 && inet_aton(parsed.c_str(), &b) != 0 && a.s_addr == b.s_addr;
 }
 
+bool is_host_name_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_';
+}
+
 // The host as it goes to libcurl: a name with non-ASCII letters (UTF-8, or
 // GBK from a catalogue) in its xn-- form, which every resolver and proxy
 // reads; nothing when the name breaks the rules of host names.
 std::optional<std::string> transfer_host(std::string_view host) {
   if (text::is_ascii(host)) return std::string(host);
-  return text::host_to_ascii(text::utf8_or_gbk_to_utf8(host).view());
+  std::optional<std::string> ascii = text::host_to_ascii(text::utf8_or_gbk_to_utf8(host).view());
+  // The mapping lets through what only the stricter host rules forbid (a
+  // full-width ％ becomes "%"); sent, such a name would be another host.
+  if (ascii && !std::all_of(ascii->begin(), ascii->end(), is_host_name_byte)) return std::nullopt;
+  return ascii;
 }
 
 }  // namespace
