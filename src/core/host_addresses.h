@@ -12,7 +12,7 @@ namespace quorvel::core {
 // Each address as canonical_ip_literal writes it; none when the name does not resolve.
 using HostResolver = std::function<std::vector<std::string>(std::string_view host)>;
 
-// The system's resolver (getaddrinfo), as libcurl uses it to connect.
+// The system's resolver (getaddrinfo), as the HTTP layer uses it to connect.
 std::vector<std::string> system_host_addresses(std::string_view host);
 
 // An IP literal stands for itself; a name for what `resolve` (empty: the
