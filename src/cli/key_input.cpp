@@ -1,11 +1,9 @@
 #include "cli/key_input.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
+
+#include "core/descriptor_io.h"
 
 namespace quorvel::cli {
 namespace {
@@ -13,50 +11,27 @@ namespace {
 // Long enough for any token a service hands out.
 constexpr std::size_t longest_key = 4096;
 
-// Turns echo off while it lives, when the descriptor is a terminal.
-class EchoOff final {
- public:
-  explicit EchoOff(int descriptor) : descriptor_(descriptor) {
-    if (::tcgetattr(descriptor_, &saved_) != 0) return;
-    termios quiet = saved_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    active_ = ::tcsetattr(descriptor_, TCSAFLUSH, &quiet) == 0;
-  }
-  ~EchoOff() {
-    if (active_) ::tcsetattr(descriptor_, TCSAFLUSH, &saved_);
-  }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
-  bool active() const { return active_; }
-
- private:
-  int descriptor_;
-  termios saved_{};
-  bool active_ = false;
-};
-
 // The prompt and the line end after hidden input are a courtesy; a failed write changes nothing.
-void tell_terminal(std::string_view text) {
-  if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;
-}
+void tell_terminal(std::string_view text) { core::write_fully(core::standard_error, text); }
 
 }  // namespace
 
 KeyInput read_key_from_input(int descriptor) {
-  const EchoOff echo_off(descriptor);
+  const core::HiddenTyping echo_off(descriptor);
   if (echo_off.active()) tell_terminal("key: ");
   // At a terminal the key ends with its line; from a file or pipe the whole
   // input is the key, so that a second line is seen and not silently dropped.
-  const bool one_line = ::isatty(descriptor) == 1;
+  const bool one_line = core::is_terminal(descriptor);
   std::string key;
-  char byte = 0;
+  // Byte by byte at a terminal, so that nothing after the line is taken.
+  char chunk[1024];
+  const std::size_t chunk_size = one_line ? 1 : sizeof chunk;
   for (;;) {
-    const ssize_t got = ::read(descriptor, &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || (one_line && byte == '\n')) break;
+    const long got = core::read_some(descriptor, chunk, chunk_size);
+    if (got <= 0 || (one_line && chunk[0] == '\n')) break;
+    key.append(chunk, static_cast<std::size_t>(got));
     // Room for the line end after a key of the longest length.
-    if (key.size() == longest_key + 2) return {std::nullopt, "the key is longer than 4096 bytes"};
-    key += byte;
+    if (key.size() > longest_key + 2) return {std::nullopt, "the key is longer than 4096 bytes"};
   }
   if (echo_off.active()) tell_terminal("\n");
   if (key.ends_with('\n')) key.pop_back();

@@ -1,9 +1,6 @@
 #include "cli/line_reader.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "core/descriptor_io.h"
 
 namespace quorvel::cli {
 namespace {
@@ -46,19 +43,11 @@ bool LineReader::fill() {
   // Drop what was handed out, so a long input never piles up.
   buffer_.erase(0, start_);
   start_ = 0;
-  pollfd waits[2] = {{descriptor_, POLLIN, 0}, {wake_, POLLIN, 0}};
-  for (;;) {
-    const int ready = ::poll(waits, wake_ >= 0 ? 2 : 1, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (wake_ >= 0 && waits[1].revents != 0)) break;
-    const std::size_t old_size = buffer_.size();
-    buffer_.resize(old_size + read_size);
-    const ssize_t got = ::read(descriptor_, buffer_.data() + old_size, read_size);
-    buffer_.resize(old_size + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got > 0) return true;
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    break;
-  }
+  const std::size_t old_size = buffer_.size();
+  buffer_.resize(old_size + read_size);
+  const long got = core::read_unless_woken(descriptor_, wake_, buffer_.data() + old_size, read_size);
+  buffer_.resize(old_size + (got > 0 ? static_cast<std::size_t>(got) : 0));
+  if (got > 0) return true;
   ended_ = true;
   return false;
 }

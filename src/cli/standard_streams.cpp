@@ -1,33 +1,11 @@
 #include "cli/standard_streams.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "core/descriptor_io.h"
 
 namespace quorvel::cli {
 
-namespace {
-
-// Writes every byte unless the descriptor fails; EINTR and short writes are retried.
-bool write_fully(int descriptor, std::string_view bytes, int* error_number) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (error_number) *error_number = errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-}  // namespace
-
 StandardOutput::StandardOutput(StandardError& errors, int descriptor)
-    : errors_(errors), descriptor_(descriptor), is_terminal_(::isatty(descriptor) == 1) {}
+    : errors_(errors), descriptor_(descriptor), is_terminal_(core::is_terminal(descriptor)) {}
 
 bool StandardOutput::write_line(std::string_view line) {
   std::string whole;
@@ -39,24 +17,19 @@ bool StandardOutput::write_line(std::string_view line) {
 bool StandardOutput::write(std::string_view bytes) {
   if (failed_) return false;
   if (is_terminal_) errors_.clear_progress();
-  int error_number = 0;
-  if (write_fully(descriptor_, bytes, &error_number)) return true;
+  const core::WriteOutcome outcome = core::write_fully(descriptor_, bytes);
+  if (outcome.written) return true;
   failed_ = true;
   // A reader that went away (| head -1) is no error worth a word.
-  if (error_number != EPIPE)
-    errors_.report("cannot write to standard output: " + std::string(std::strerror(error_number)));
+  if (!outcome.reader_gone) errors_.report("cannot write to standard output: " + outcome.error);
   return false;
 }
 
-bool StandardOutput::reader_gone() const {
-  if (failed_) return true;
-  pollfd output{descriptor_, 0, 0};
-  return ::poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
-}
+bool StandardOutput::reader_gone() const { return failed_ || core::reader_gone(descriptor_); }
 
 StandardError::StandardError(int descriptor, std::string_view program)
     : descriptor_(descriptor),
-      is_terminal_(::isatty(descriptor) == 1),
+      is_terminal_(core::is_terminal(descriptor)),
       prefix_(std::string(program) + ": ") {}
 
 void StandardError::report(std::string_view message) {
@@ -82,7 +55,7 @@ void StandardError::clear_progress() {
 
 void StandardError::write_all(std::string_view bytes) {
   // Nowhere left to tell about a failing standard error.
-  write_fully(descriptor_, bytes, nullptr);
+  core::write_fully(descriptor_, bytes);
 }
 
 }  // namespace quorvel::cli

@@ -1,15 +1,14 @@
 #include "cli/terminal_question.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 
+#include "core/descriptor_io.h"
 #include "text/case.h"
 
 namespace quorvel::cli {
 
-bool standard_input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+bool standard_input_is_terminal() { return core::is_terminal(core::standard_input); }
 
 bool ask_yes(std::string_view question) {
   std::cerr << "quorvel-cli: " << question << std::flush;

@@ -1,9 +1,8 @@
 #include "host/frame.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "core/descriptor_io.h"
 
 namespace quorvel::host {
 namespace {
@@ -56,15 +55,7 @@ std::string framed(std::string_view message) {
 }
 
 bool write_frame(int descriptor, std::string_view message) {
-  const std::string frame = framed(message);
-  std::size_t done = 0;
-  while (done < frame.size()) {
-    const ssize_t written = ::write(descriptor, frame.data() + done, frame.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
+  return core::write_fully(descriptor, framed(message)).written;
 }
 
 std::string frame_end_text(const FrameRead& read) {

@@ -1,21 +1,21 @@
 #include "cli/key_input.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
+
+#include "test_pipe.h"
 
 namespace quorvel::cli {
 namespace {
 
 // The key read from a pipe that holds input and then ends.
 KeyInput read_from(const std::string& input) {
-  int ends[2];
-  EXPECT_EQ(::pipe(ends), 0);
-  EXPECT_EQ(::write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  ::close(ends[1]);
-  KeyInput read = read_key_from_input(ends[0]);
-  ::close(ends[0]);
+  const TestPipe pipe = make_test_pipe();
+  EXPECT_TRUE(write_to(pipe.write_end, input));
+  close_descriptor(pipe.write_end);
+  KeyInput read = read_key_from_input(pipe.read_end);
+  close_descriptor(pipe.read_end);
   return read;
 }
 

@@ -1,11 +1,10 @@
 // quorvel-cli service list|add|remove|set-key: the user's own services.
-#include <unistd.h>
-
 #include <utility>
 
 #include "cli/command.h"
 #include "cli/own_service_actions.h"
 #include "cli/own_service_rows.h"
+#include "core/descriptor_io.h"
 
 namespace quorvel::cli {
 namespace {
@@ -125,7 +124,7 @@ class ServiceCommand final : public Command {
   int run(const SharedOptions&, StandardOutput& output, StandardError& errors) override {
     ServiceArguments arguments = arguments_;
     arguments.action = *action_;
-    return run_service_command(arguments, user_own_services_folder(), STDIN_FILENO, output, errors);
+    return run_service_command(arguments, user_own_services_folder(), core::standard_input, output, errors);
   }
 
  private:

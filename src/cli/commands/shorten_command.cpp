@@ -1,6 +1,4 @@
 // quorvel-cli shorten: every address through one service, one short link each.
-#include <unistd.h>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "cli/service_choice.h"
 #include "cli/shorten_batch.h"
 #include "core/data_paths.h"
+#include "core/descriptor_io.h"
 #include "core/history_record.h"
 
 namespace quorvel::cli {
@@ -132,7 +131,7 @@ class ShortenCommand final : public Command {
     batch.link_requests = settings->link_requests;
     batch.json = shared.json;
     batch.on_printed = recorder(history_writer, *batch.service);
-    LineReader input(STDIN_FILENO, interruption_descriptor());
+    LineReader input(core::standard_input, interruption_descriptor());
     std::size_t next = 0;
     if (addresses_.empty()) {
       batch.skip_blank = true;
@@ -153,8 +152,8 @@ class ShortenCommand final : public Command {
                    BatchHistory& history, StandardOutput& output, StandardError& errors) const {
     ManyLinks run;
     run.service = &service;
-    if (auto error =
-            read_many_links({many_links_, addresses_, STDIN_FILENO, interruption_descriptor()}, run)) {
+    if (auto error = read_many_links(
+            {many_links_, addresses_, core::standard_input, interruption_descriptor()}, run)) {
       errors.report(*error);
       return 1;
     }
