@@ -1,11 +1,6 @@
 #include "catalogue/catalogue_cache.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "catalogue/file_descriptor.h"
 #include "catalogue/folder_file.h"
+#include "catalogue/open_folder.h"
 
 namespace quorvel::catalogue {
 namespace {
@@ -70,28 +65,10 @@ std::optional<std::string> unhex(std::string_view text) {
   return out;
 }
 
-// Written and flushed to the disk before anything refers to it.
-bool write_durably(const fs::path& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return false;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return ::fsync(fd.get()) == 0;
-}
-
-bool sync_folder(const fs::path& folder) {
-  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.get() >= 0 && ::fsync(fd.get()) == 0;
-}
-
 std::string unique_suffix() {
   static std::atomic<unsigned> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return std::to_string(::getpid()) + "-" + std::to_string(now) + "-" + std::to_string(counter++);
+  return process_id_text() + "-" + std::to_string(now) + "-" + std::to_string(counter++);
 }
 
 // One text inside the data file.
@@ -183,17 +160,6 @@ void remove_stale(const fs::path& folder, std::string_view current_data) {
   }
 }
 
-// Another instance writing the same location's cache: this one keeps out.
-class FolderLock final {
- public:
-  explicit FolderLock(const fs::path& folder)
-      : fd_(::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
-  bool held() const { return fd_.get() >= 0 && ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
-
- private:
-  FileDescriptor fd_;
-};
-
 ManifestEntry append(std::string& data, std::string name, std::string_view text) {
   ManifestEntry entry{std::move(name), data.size(), text.size(), hash_hex(text)};
   data += text;
@@ -224,22 +190,26 @@ bool write_catalogue_cache(const fs::path& cache_root, std::string_view location
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return false;
-  const FolderLock lock(folder);
-  if (!lock.held()) return false;
+  OpenFolder open(folder, FolderLink::followed, false);
+  // Another instance writing the same location's cache: this one keeps out.
+  if (!open.is_open() || !open.lock("lock")) return false;
 
   const std::string suffix = unique_suffix();
   Manifest manifest{std::string(location), "data-" + suffix, {}, {}};
   const std::string data = pack(catalogue, manifest);
-  const fs::path data_file = folder / manifest.data_file;
-  const fs::path new_manifest = folder / ("manifest.new-" + suffix);
-  // The manifest is the switch: until it is renamed over the old one, the old
-  // cache stays whole; after, the new one is.
-  const bool written =
-      write_durably(data_file, data) && write_durably(new_manifest, manifest_text(manifest)) &&
-      ::rename(new_manifest.c_str(), (folder / manifest_name).c_str()) == 0 && sync_folder(folder);
+  const std::string new_manifest = "manifest.new-" + suffix;
+  // Each file is on the disk before anything refers to it. The manifest is
+  // the switch: until it is renamed over the old one, the old cache stays
+  // whole; after, the new one is.
+  std::string ignored;
+  const bool written = open.write_new(manifest.data_file, data, NewFileAccess::shared, ignored) ==
+                           OpenFolder::Written::written &&
+                       open.write_new(new_manifest, manifest_text(manifest), NewFileAccess::shared,
+                                      ignored) == OpenFolder::Written::written &&
+                       open.rename(new_manifest, manifest_name, ignored) && open.sync();
   if (!written) {
-    fs::remove(data_file, error);
-    fs::remove(new_manifest, error);
+    open.remove(manifest.data_file, ignored);
+    open.remove(new_manifest, ignored);
     return false;
   }
   remove_stale(folder, manifest.data_file);

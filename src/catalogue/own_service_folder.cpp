@@ -1,17 +1,10 @@
 #include "catalogue/own_service_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <random>
-#include <system_error>
 
-#include "catalogue/file_descriptor.h"
 #include "catalogue/folder_file.h"
+#include "catalogue/open_folder.h"
 #include "text/case.h"
 
 namespace quorvel::catalogue {
@@ -22,10 +15,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view document_suffix = ".json";
 
 FolderChange failed(std::string error) { return {false, std::move(error)}; }
-
-std::string system_error_text(std::string_view what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
 
 // One plain name inside the folder: no separator, no parent, no hidden file.
 bool is_plain_file_name(std::string_view name) {
@@ -52,52 +41,29 @@ OwnServiceEntry read_entry(const fs::path& folder, std::string file_name) {
   return entry;
 }
 
-// The folder opened without following a link in its last part, created 0700 when missing.
-int open_folder(const fs::path& folder, bool create, std::string& error) {
-  if (create) {
-    std::error_code ignored;
-    fs::create_directories(folder.parent_path(), ignored);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = system_error_text("cannot create " + folder.string());
-      return -1;
-    }
-  }
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) error = system_error_text("cannot open " + folder.string());
-  return fd;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 std::string temporary_name(std::string_view final_name) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   return "." + std::string(final_name) + "." + std::to_string(random() % 1000000000u) + ".tmp";
 }
 
 // The bytes under a fresh hidden name in the folder, flushed to disk; "" on failure.
-std::string write_temporary(int folder_fd, std::string_view final_name, std::string_view bytes,
+std::string write_temporary(OpenFolder& folder, std::string_view final_name, std::string_view bytes,
                             std::string& error) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string name = temporary_name(final_name);
-    FileDescriptor fd(
-        ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0 && errno == EEXIST) continue;
-    if (fd.get() < 0) {
-      error = system_error_text("cannot create a temporary file");
-      return {};
+    std::string why;
+    switch (folder.write_new(name, bytes, NewFileAccess::owner_only, why)) {
+      case OpenFolder::Written::written:
+        return name;
+      case OpenFolder::Written::exists:
+        continue;
+      case OpenFolder::Written::not_created:
+        error = "cannot create a temporary file: " + why;
+        return {};
+      case OpenFolder::Written::not_written:
+        error = "cannot write the document: " + why;
+        return {};
     }
-    if (write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0) return name;
-    error = system_error_text("cannot write the document");
-    ::unlinkat(folder_fd, name.c_str(), 0);
-    return {};
   }
   error = "cannot create a temporary file";
   return {};
@@ -177,30 +143,31 @@ FolderChange save_own_service(const fs::path& folder, const OwnService& service,
   const auto read_back = read_own_document(document);
   if (const auto* unreadable = std::get_if<OwnServiceProblem>(&read_back)) return failed(unreadable->message);
 
+  // Held open without following a link in its last part, created 0700 when missing.
+  OpenFolder open(folder, FolderLink::refused, true);
+  if (!open.is_open()) return failed(open.error());
   std::string error;
-  FileDescriptor folder_fd(open_folder(folder, true, error));
-  if (folder_fd.get() < 0) return failed(error);
-  const std::string temporary = write_temporary(folder_fd.get(), file_name, document, error);
+  const std::string temporary = write_temporary(open, file_name, document, error);
   if (temporary.empty()) return failed(error);
-  if (::renameat(folder_fd.get(), temporary.c_str(), folder_fd.get(), file_name.c_str()) != 0) {
-    error = system_error_text("cannot put the document in place");
-    ::unlinkat(folder_fd.get(), temporary.c_str(), 0);
+  if (!open.rename(temporary, file_name, error)) {
+    error = "cannot put the document in place: " + error;
+    std::string ignored;
+    open.remove(temporary, ignored);
     return failed(error);
   }
-  if (!replacing_file.empty() && replacing_file != file_name)
-    ::unlinkat(folder_fd.get(), std::string(replacing_file).c_str(), 0);
-  ::fsync(folder_fd.get());
+  std::string ignored;
+  if (!replacing_file.empty() && replacing_file != file_name) open.remove(replacing_file, ignored);
+  open.sync();
   return {true, {}};
 }
 
 FolderChange remove_own_service_file(const fs::path& folder, std::string_view file_name) {
   if (!is_document_name(file_name)) return failed("not a document of the folder: " + std::string(file_name));
-  std::string error;
-  FileDescriptor folder_fd(open_folder(folder, false, error));
-  if (folder_fd.get() < 0) return failed(error);
-  if (::unlinkat(folder_fd.get(), std::string(file_name).c_str(), 0) != 0)
-    return failed(system_error_text("cannot remove " + std::string(file_name)));
-  ::fsync(folder_fd.get());
+  OpenFolder open(folder, FolderLink::refused, false);
+  if (!open.is_open()) return failed(open.error());
+  if (std::string error; !open.remove(file_name, error))
+    return failed("cannot remove " + std::string(file_name) + ": " + error);
+  open.sync();
   return {true, {}};
 }
 
