@@ -1,14 +1,11 @@
 #include "core/settings_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "core/settings_file.h"
 #include "core/settings_line.h"
 
 namespace quorvel::core {
@@ -71,29 +68,6 @@ std::string read_whole(const std::filesystem::path& file, std::string& error) {
   return text;
 }
 
-std::string replace_file(const std::filesystem::path& file, std::string_view text) {
-  std::error_code code;
-  std::filesystem::create_directories(file.parent_path(), code);
-  std::string temporary = file.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return "cannot write in " + file.parent_path().string();
-  struct stat old {};
-  ::fchmod(fd, ::stat(file.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
-  bool written = true;
-  for (std::string_view rest = text; written && !rest.empty();) {
-    const ssize_t got = ::write(fd, rest.data(), rest.size());
-    written = got > 0;
-    if (written) rest.remove_prefix(static_cast<std::size_t>(got));
-  }
-  written = ::fsync(fd) == 0 && written;
-  written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return "cannot write settings file " + file.string();
-  }
-  return {};
-}
-
 }  // namespace
 
 SettingsRewrite rewrite_settings(std::string_view text, const std::vector<SettingChange>& changes) {
@@ -142,7 +116,7 @@ std::string write_settings(const std::filesystem::path& file, const std::vector<
   if (!error.empty()) return error;
   const SettingsRewrite rewrite = rewrite_settings(old_text, changes);
   if (!rewrite.error.empty()) return rewrite.error;
-  return replace_file(target, rewrite.text);
+  return replace_settings_file(target, rewrite.text);
 }
 
 }  // namespace quorvel::core

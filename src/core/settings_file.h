@@ -1,0 +1,16 @@
+// Putting a new text in the settings file's place, on the system's own calls.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quorvel::core {
+
+// Writes the text to a temporary file beside `file` (its folder made when
+// missing), flushes it and puts it in the file's place in one step, so a
+// crash leaves the old text or the new one; the file keeps who may read and
+// write it. "" on success, else why, in English.
+std::string replace_settings_file(const std::filesystem::path& file, std::string_view text);
+
+}  // namespace quorvel::core
