@@ -1,24 +1,27 @@
 #include "core/browser_host_manifests.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "core/browser_extension.h"
-#include "core/data_paths.h"
+#include "core/browser_host_places.h"
 
 namespace quorvel::core {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string manifest_name = std::string(native_host_name) + ".json";
+// JSON is UTF-8 whatever the system's own code page.
+std::string utf8_text(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 std::string manifest_text(const fs::path& host, bool firefox) {
   nlohmann::ordered_json manifest = {{"name", native_host_name},
                                      {"description", "Quorvel: short links for the browser extension"},
-                                     {"path", host.string()},
+                                     {"path", utf8_text(host)},
                                      {"type", "stdio"}};
   if (firefox)
     manifest["allowed_extensions"] = {firefox_extension_id};
@@ -27,16 +30,12 @@ std::string manifest_text(const fs::path& host, bool firefox) {
   return manifest.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-bool is_file(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
-
 std::string write_whole(const fs::path& file, const std::string& text) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
   if (error) return "cannot make " + file.parent_path().string() + ": " + error.message();
-  const fs::path part = file.string() + ".part";
+  fs::path part = file;
+  part += ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out << text;
@@ -55,46 +54,36 @@ std::string write_whole(const fs::path& file, const std::string& text) {
 
 }  // namespace
 
-fs::path native_host_program() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const fs::path prefix = program.parent_path().parent_path();
-  for (const fs::path& host :
-       {prefix / "lib" / "quorvel" / "quorvel-native-host", prefix / "host" / "quorvel-native-host"})
-    if (is_file(host)) return host;
-  return {};
-}
-
 std::vector<HostManifestFile> user_host_manifests(const fs::path& host,
                                                   const std::vector<fs::path>& chromium_profiles) {
   std::vector<HostManifestFile> manifests;
-  if (const fs::path config = user_config_folder(); !config.empty())
-    manifests.push_back(
-        {config / "chromium" / "NativeMessagingHosts" / manifest_name, manifest_text(host, false)});
-  if (const char* home = std::getenv("HOME"); home && *home == '/')
-    manifests.push_back(
-        {fs::path(home) / ".mozilla" / "native-messaging-hosts" / manifest_name, manifest_text(host, true)});
+  for (HostManifestPlace& place : user_manifest_places())
+    manifests.push_back({place.file, manifest_text(host, place.firefox), std::move(place.registry_keys)});
+  const std::string name = std::string(native_host_name) + ".json";
   for (const fs::path& profile : chromium_profiles)
-    manifests.push_back({profile / "NativeMessagingHosts" / manifest_name, manifest_text(host, false)});
+    manifests.push_back({profile / "NativeMessagingHosts" / name, manifest_text(host, false), {}});
   return manifests;
 }
 
 std::vector<ManifestChange> write_host_manifests(const std::vector<HostManifestFile>& manifests) {
   std::vector<ManifestChange> changes;
-  for (const HostManifestFile& manifest : manifests)
-    changes.push_back({manifest.file, write_whole(manifest.file, manifest.text)});
+  for (const HostManifestFile& manifest : manifests) {
+    std::string error = write_whole(manifest.file, manifest.text);
+    if (error.empty()) error = register_manifest(manifest.file, manifest.registry_keys);
+    changes.push_back({manifest.file, std::move(error)});
+  }
   return changes;
 }
 
 std::vector<ManifestChange> remove_host_manifests(const std::vector<HostManifestFile>& manifests) {
   std::vector<ManifestChange> changes;
   for (const HostManifestFile& manifest : manifests) {
+    // The keys first: a key left naming no file would make the browser report a broken host.
+    std::string why = unregister_manifest(manifest.registry_keys);
     std::error_code error;
-    fs::remove(manifest.file, error);
-    changes.push_back({manifest.file, error
-                                          ? "cannot remove " + manifest.file.string() + ": " + error.message()
-                                          : std::string()});
+    if (why.empty() && !fs::remove(manifest.file, error) && error)
+      why = "cannot remove " + manifest.file.string() + ": " + error.message();
+    changes.push_back({manifest.file, std::move(why)});
   }
   return changes;
 }

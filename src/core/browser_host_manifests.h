@@ -10,17 +10,21 @@
 namespace quorvel::core {
 
 // The host beside the running program: <prefix>/lib/quorvel/quorvel-native-host
-// when installed, src/host/quorvel-native-host of the build folder when run
-// from there; empty when neither exists.
+// when installed (on Windows quorvel-native-host.exe in the program's own
+// folder), src/host/quorvel-native-host of the build folder when run from
+// there; empty when neither exists.
 std::filesystem::path native_host_program();
 
 struct HostManifestFile {
   std::filesystem::path file;
   std::string text;  // JSON
+  // Keys under HKEY_CURRENT_USER that name the file (Windows); set when it is written, removed with it.
+  std::vector<std::string> registry_keys;
 };
 
-// Chromium's ($XDG_CONFIG_HOME/chromium/NativeMessagingHosts), Firefox's
-// (~/.mozilla/native-messaging-hosts) and each given Chromium profile's
+// Each browser's (browser_host_places.h: on Linux Chromium's
+// $XDG_CONFIG_HOME/chromium/NativeMessagingHosts and Firefox's
+// ~/.mozilla/native-messaging-hosts) and each given Chromium profile's
 // (PROFILE/NativeMessagingHosts), each naming `host`. A folder that cannot be
 // had (no HOME) is left out.
 std::vector<HostManifestFile> user_host_manifests(

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/place_notes.h"
 #include "core/browser_host_manifests.h"
 
 namespace quorvel::cli {
@@ -25,21 +26,22 @@ bool is_present(const fs::path& file) {
   return fs::symlink_status(file, error).type() != fs::file_type::not_found;
 }
 
-constexpr CommandText browser_text{
-    "browser",
-    "browser install [--chromium-profile DIR]...\n"
-    "browser uninstall [--chromium-profile DIR]...",
-    "  browser install       write the host manifests through which Chromium and\n"
-    "                        Firefox find quorvel-native-host, for your user\n"
-    "  browser uninstall     remove them",
-    browser_options,
-    "The manifests go to $XDG_CONFIG_HOME/chromium/NativeMessagingHosts/ and\n"
-    "~/.mozilla/native-messaging-hosts/, and name the quorvel-native-host\n"
-    "installed beside this quorvel-cli (<prefix>/lib/quorvel/). Each file\n"
-    "written or removed is printed, one per line.\n"
-    "\n"
-    "Exit status: 0 done; 1 a manifest could not be written or removed, the host\n"
-    "or a profile folder is missing, or HOME is not set; 2 usage error."};
+std::string_view browser_notes() {
+  static const std::string notes =
+      std::string(browser_place_note()) +
+      "\n\n"
+      "Exit status: 0 done; 1 a manifest could not be written or removed, the host\n"
+      "or a profile folder is missing, or HOME is not set; 2 usage error.";
+  return notes;
+}
+
+const CommandText browser_text{"browser",
+                               "browser install [--chromium-profile DIR]...\n"
+                               "browser uninstall [--chromium-profile DIR]...",
+                               "  browser install       write the host manifests through which Chromium and\n"
+                               "                        Firefox find quorvel-native-host, for your user\n"
+                               "  browser uninstall     remove them",
+                               browser_options, browser_notes()};
 
 class BrowserCommand final : public Command {
  public:
@@ -92,11 +94,13 @@ class BrowserCommand final : public Command {
     const auto manifests = core::user_host_manifests(host, profiles_);
     bool done = home_found(manifests, errors);
     errors.report("the manifests name " + host.string());
-    for (const core::ManifestChange& change : core::write_host_manifests(manifests)) {
-      if (!change.error.empty()) {
-        errors.report(change.error);
+    const auto changes = core::write_host_manifests(manifests);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      if (!changes[i].error.empty()) {
+        errors.report(changes[i].error);
         done = false;
-      } else if (!output.write_line("wrote " + change.file.string())) {
+      } else if (!output.write_line("wrote " + changes[i].file.string()) ||
+                 !tell_keys("registered ", manifests[i], output)) {
         return not_done_status;
       }
     }
@@ -118,9 +122,17 @@ class BrowserCommand final : public Command {
         continue;
       }
       const std::string line = (present[i] ? "removed " : "was not there: ") + change.file.string();
-      if (!output.write_line(line)) return not_done_status;
+      if (!output.write_line(line) || !tell_keys("removed ", manifests[i], output)) return not_done_status;
     }
     return done ? 0 : not_done_status;
+  }
+
+  // The registry keys that name the file, where the browsers look there.
+  static bool tell_keys(std::string_view done, const core::HostManifestFile& manifest,
+                        StandardOutput& output) {
+    for (const std::string& key : manifest.registry_keys)
+      if (!output.write_line(std::string(done) + "HKEY_CURRENT_USER\\" + key)) return false;
+    return true;
   }
 
   // The two in the home folder are left out without one; that is told, not passed over.

@@ -5,6 +5,7 @@
 #include "cli/cli_settings.h"
 #include "cli/command.h"
 #include "cli/history_actions.h"
+#include "cli/place_notes.h"
 #include "cli/terminal_question.h"
 #include "cli/whole_number.h"
 #include "core/data_paths.h"
@@ -24,7 +25,16 @@ constexpr OptionHelp history_options[] = {
     {"--yes", "", "with --clear: do not ask"},
 };
 
-constexpr CommandText history_text{
+std::string_view history_notes() {
+  static const std::string notes =
+      std::string(history_place_note()) +
+      "\n\n"
+      "Exit status: 0 done; 1 the history is off, could not be read or changed,\n"
+      "holds no such id, or --clear was not confirmed; 2 usage error.";
+  return notes;
+}
+
+const CommandText history_text{
     .name = "history",
     .usage =
         "history [TEXT] [--limit N] [--json]\n"
@@ -35,12 +45,7 @@ constexpr CommandText history_text{
         "                        TEXT, only links whose long address, short link or\n"
         "                        service holds it (ASCII letter case ignored)",
     .options = history_options,
-    .notes =
-        "The history is $XDG_DATA_HOME/quorvel/history.sqlite3, shared with the\n"
-        "window; history=off in quorvel.conf, or --no-history, turns it off.\n"
-        "\n"
-        "Exit status: 0 done; 1 the history is off, could not be read or changed,\n"
-        "holds no such id, or --clear was not confirmed; 2 usage error.",
+    .notes = history_notes(),
 };
 
 class HistoryCommand final : public Command {

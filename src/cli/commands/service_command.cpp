@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "cli/own_service_actions.h"
 #include "cli/own_service_rows.h"
+#include "cli/place_notes.h"
 #include "core/descriptor_io.h"
 
 namespace quorvel::cli {
@@ -46,7 +47,13 @@ std::string_view action_word(ServiceAction action) {
   return "list";
 }
 
-constexpr CommandText service_text{
+std::string_view service_notes() {
+  static const std::string notes =
+      std::string(services_place_note()) + "\n\nExit status: 0 done; 1 not done; 2 usage error.";
+  return notes;
+}
+
+const CommandText service_text{
     .name = "service",
     .usage =
         "service list\n"
@@ -64,13 +71,7 @@ constexpr CommandText service_text{
         "                        the key is read from standard input, never from an\n"
         "                        argument",
     .options = service_options,
-    .notes =
-        "Own services are documents in $XDG_CONFIG_HOME/quorvel/services/, listed\n"
-        "after the catalogue's services and numbered on. The options above are those\n"
-        "of service add. $Key$ in the API path, the data or a header is replaced by\n"
-        "the key only when the request is sent; the key is never written to a file.\n"
-        "\n"
-        "Exit status: 0 done; 1 not done; 2 usage error.",
+    .notes = service_notes(),
 };
 
 class ServiceCommand final : public Command {
