@@ -1,5 +1,6 @@
 #include "cli/line_reader.h"
 
+#include "cli/input_text.h"
 #include "core/descriptor_io.h"
 
 namespace quorvel::cli {
@@ -16,14 +17,14 @@ std::optional<std::string> LineReader::next_line() {
   for (;;) {
     const std::size_t feed = buffer_.find('\n', start_ + scanned);
     if (feed != std::string::npos) {
-      std::string line = buffer_.substr(start_, feed - start_);
+      std::string line = input_text(buffer_.substr(start_, feed - start_));
       start_ = feed + 1;
       return line;
     }
     scanned = buffer_.size() - start_;
     if (!fill()) {
       if (start_ == buffer_.size()) return std::nullopt;
-      std::string line = buffer_.substr(start_);
+      std::string line = input_text(buffer_.substr(start_));
       start_ = buffer_.size();
       return line;
     }
@@ -33,7 +34,7 @@ std::optional<std::string> LineReader::next_line() {
 std::string LineReader::rest() {
   while (fill()) {
   }
-  std::string all = buffer_.substr(start_);
+  std::string all = input_text(buffer_.substr(start_));
   start_ = buffer_.size();
   return all;
 }

@@ -1,5 +1,6 @@
 // Lines from a descriptor (standard input), one at a time, without a limit on
-// their length; a wait for input ends when the run is interrupted.
+// their length; a wait for input ends when the run is interrupted. Each line,
+// and the rest, come through input_text.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "cli/input_text.h"
+#include "cli/line_reader.h"
 #include "cli/standard_streams.h"
 #include "core/descriptor_io.h"
 #include "test_pipe.h"
@@ -40,6 +42,26 @@ TEST(StandardStreamsOnWindows, AReaderGoneEndsTheOutputWithoutAWord) {
   EXPECT_EQ(core::read_some(error_pipe.read_end, &byte, 1), 0) << "a word on standard error";
   close_descriptor(pipe.write_end);
   close_descriptor(error_pipe.read_end);
+}
+
+// A GBK file piped in reads as the same text in UTF-8; UTF-8 stays as it is.
+TEST(LineReaderOnWindows, GivesUtf8ReadingWhatIsNotUtf8AsGbk) {
+  const TestPipe lines = make_test_pipe();
+  ASSERT_TRUE(write_to(lines.write_end, "http://x/\xD6\xD0\nhttp://x/\xE4\xB8\xAD\n"));
+  close_descriptor(lines.write_end);
+  LineReader line_reader(lines.read_end, -1);
+  EXPECT_EQ(line_reader.next_line(), "http://x/\xE4\xB8\xAD");
+  EXPECT_EQ(line_reader.next_line(), "http://x/\xE4\xB8\xAD");
+  close_descriptor(lines.read_end);
+
+  const TestPipe text = make_test_pipe();
+  ASSERT_TRUE(write_to(text.write_end, "http://\xC0\xFD.cn/\n\xD6\xD0"));
+  close_descriptor(text.write_end);
+  EXPECT_EQ(LineReader(text.read_end, -1).rest(), "http://\xE4\xBE\x8B.cn/\n\xE4\xB8\xAD");
+  close_descriptor(text.read_end);
+
+  // A zero byte is refused further on, as on Linux, so it is not read away here.
+  EXPECT_EQ(input_text(std::string("a\0\xD6\xD0", 4)), std::string("a\0\xD6\xD0", 4));
 }
 
 }  // namespace
