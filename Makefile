@@ -4,7 +4,7 @@
 # make package: build the Debian package quorvel_<version>_<arch>.deb in the build folder.
 # make windows: install what the Windows cross build needs, build its libraries
 #   and the Windows programs into build-windows/ (WINDOWS_BUILD).
-# make test-windows: make windows, then run its tests under Wine, two at once
+# make test-windows: make windows, then run its tests under Wine, one per core at once
 #   unless CTEST_FLAGS says otherwise.
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
