@@ -1,8 +1,9 @@
 // The keys of own services in the Windows Credential Manager: one generic
 // credential per service, its target "Quorvel/" and the service's name, its
 // user name the service's name exactly as given. Never in a file.
-#include <wincred.h>
 #include <windows.h>
+// wincred.h stands on the types windows.h declares.
+#include <wincred.h>
 
 #include <climits>
 #include <memory>
@@ -14,6 +15,8 @@ namespace quorvel::keyring {
 namespace {
 
 constexpr std::string_view unreachable_prefix = "the Windows Credential Manager cannot be used";
+// Since Windows 7 (older headers still say 512).
+constexpr std::size_t longest_key = 5 * 512;
 
 struct CredentialRelease {
   void operator()(CREDENTIALW* credential) const { CredFree(credential); }
@@ -77,9 +80,9 @@ KeyReading read_service_key(std::string_view service) {
 }
 
 KeyChange store_service_key(std::string_view service, std::string_view key) {
-  if (key.size() > CRED_MAX_CREDENTIAL_BLOB_SIZE)
+  if (key.size() > longest_key)
     return {false, "the key is longer than the Windows Credential Manager keeps (" +
-                       std::to_string(CRED_MAX_CREDENTIAL_BLOB_SIZE) + " bytes)"};
+                       std::to_string(longest_key) + " bytes)"};
   std::wstring target = target_of(service);
   const Lookup existing = look_up(target);
   if (existing.error == ERROR_SUCCESS && !belongs_to(*existing.credential, service))

@@ -81,7 +81,8 @@ TEST_F(ServiceKeys, NamesAreMatchedExactly) {
 TEST_F(ServiceKeys, KeysComeBackByteForByte) {
   const std::string keys[] = {"Bearer a/b+c=d;e \"f\"", "密钥", std::string(2000, 'k')};
   for (const std::string& key : keys) {
-    ASSERT_TRUE(store_service_key("Bytes", key).done);
+    const KeyChange stored = store_service_key("Bytes", key);
+    ASSERT_TRUE(stored.done) << key.size() << " bytes: " << stored.error;
     const KeyReading reading = read_service_key("Bytes");
     EXPECT_EQ(reading.state, KeyState::found);
     EXPECT_EQ(reading.key, key);
