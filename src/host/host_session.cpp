@@ -68,8 +68,7 @@ const cli::LoadedCatalogue* HostSession::catalogue() {
   if (!catalogue_) {
     catalogue_ = cli::load_interfaces(settings_.catalogue, errors_);
     if (catalogue_->failure.empty())
-      cli::append_own_services(catalogue_->interfaces,
-                               catalogue::own_services_folder(core::user_config_folder()));
+      cli::append_own_services(catalogue_->interfaces, core::own_services_path());
   }
   return catalogue_->failure.empty() ? &*catalogue_ : nullptr;
 }
