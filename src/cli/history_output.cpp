@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "cli/json_output.h"
-#include "cli/terminal_text.h"
+#include "front/json_output.h"
+#include "front/terminal_text.h"
 
 namespace quorvel::cli {
 namespace {
@@ -31,8 +31,8 @@ std::string csv_field(const std::string& value) {
 
 std::string history_line(const history::Entry& entry) {
   return std::to_string(entry.id) + '\t' + formatted_time(entry.time, false) + '\t' +
-         printable_utf8(entry.short_link) + '\t' + printable_utf8(entry.long_address) + '\t' +
-         printable_utf8(entry.service);
+         front::printable_utf8(entry.short_link) + '\t' + front::printable_utf8(entry.long_address) + '\t' +
+         front::printable_utf8(entry.service);
 }
 
 std::string history_json(const history::Entry& entry) {
@@ -46,7 +46,7 @@ std::string history_json(const history::Entry& entry) {
       {"method", entry.method},
       {"verification", entry.verification ? nlohmann::ordered_json(*entry.verification) : nullptr},
   };
-  return json_line(record);
+  return front::json_line(record);
 }
 
 std::string history_csv_header() {
