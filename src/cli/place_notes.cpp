@@ -2,15 +2,6 @@
 
 namespace quorvel::cli {
 
-std::string_view overview_place_note() {
-  return "The settings catalogue=, proxy= and verify= in\n"
-         "$XDG_CONFIG_HOME/quorvel/quorvel.conf apply as for the window; a flag wins\n"
-         "over its setting. history=off there keeps no history at all. The history is\n"
-         "$XDG_DATA_HOME/quorvel/history.sqlite3, shared with the window. When the\n"
-         "catalogue cannot be had, the last good copy is used, else the bundled\n"
-         "catalogue.";
-}
-
 std::string_view history_place_note() {
   return "The history is $XDG_DATA_HOME/quorvel/history.sqlite3, shared with the\n"
          "window; history=off in quorvel.conf, or --no-history, turns it off.";

@@ -6,8 +6,6 @@
 
 namespace quorvel::cli {
 
-// The settings, the history and the catalogue, in the overview.
-std::string_view overview_place_note();
 std::string_view history_place_note();
 // How own services are kept and numbered.
 std::string_view services_place_note();

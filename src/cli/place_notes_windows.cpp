@@ -2,23 +2,6 @@
 
 namespace quorvel::cli {
 
-std::string_view overview_place_note() {
-  return "The settings catalogue=, proxy= and verify= in %APPDATA%\\Quorvel\\quorvel.conf\n"
-         "apply as for the window; a flag wins over its setting. history=off there\n"
-         "keeps no history at all. The history and the last good copy of the catalogue\n"
-         "are kept in %LOCALAPPDATA%\\Quorvel\\, shared with the window; own services in\n"
-         "%APPDATA%\\Quorvel\\services\\. When the catalogue cannot be had, the last good\n"
-         "copy is used, else the bundled catalogue.\n"
-         "\n"
-         "Portable mode: with a quorvel.conf beside quorvel-cli.exe, that file holds the\n"
-         "settings and everything else is kept in the data folder beside it, so the\n"
-         "whole folder can be carried to another computer.\n"
-         "\n"
-         "Built on Debian with MinGW-w64: make windows builds quorvel-cli.exe and\n"
-         "quorvel-native-host.exe into build-windows/; make test-windows runs the tests\n"
-         "under Wine.";
-}
-
 std::string_view history_place_note() {
   return "The history is kept in %LOCALAPPDATA%\\Quorvel\\ (in portable mode in the data\n"
          "folder beside quorvel-cli.exe), shared with the window; history=off in\n"

@@ -6,6 +6,7 @@
 
 #include "core/browser_extension.h"
 #include "core/browser_host_places.h"
+#include "text/code_page.h"
 
 namespace quorvel::core {
 namespace {
@@ -53,6 +54,12 @@ std::string write_whole(const fs::path& file, const std::string& text) {
 }
 
 }  // namespace
+
+std::string host_path_refusal(const fs::path& host) {
+  if (text::is_utf8(utf8_text(host))) return {};
+  return "the path of quorvel-native-host is not UTF-8, and a manifest, which is JSON, cannot name it; "
+         "nothing was written: install Quorvel under a folder whose name is UTF-8";
+}
 
 std::vector<HostManifestFile> user_host_manifests(const fs::path& host,
                                                   const std::vector<fs::path>& chromium_profiles) {

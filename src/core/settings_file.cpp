@@ -8,6 +8,15 @@
 
 namespace quorvel::core {
 
+std::string settings_file_refusal(const std::filesystem::path& file) {
+  struct stat old {};
+  if (::stat(file.c_str(), &old) != 0) return {};
+  if (old.st_uid != ::geteuid())
+    return "settings file " + file.string() + " belongs to another user; left as it is";
+  if ((old.st_mode & S_IWUSR) == 0) return "settings file " + file.string() + " is read-only; left as it is";
+  return {};
+}
+
 std::string replace_settings_file(const std::filesystem::path& file, std::string_view text) {
   std::error_code code;
   std::filesystem::create_directories(file.parent_path(), code);

@@ -43,6 +43,13 @@ bool put_in_place(const fs::path& temporary, const fs::path& file) {
 
 }  // namespace
 
+// Another user's file cannot be opened for writing by this one to begin with.
+std::string settings_file_refusal(const fs::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return {};
+  return "settings file " + file.string() + " is read-only; left as it is";
+}
+
 std::string replace_settings_file(const fs::path& file, std::string_view text) {
   std::error_code code;
   fs::create_directories(file.parent_path(), code);

@@ -23,8 +23,7 @@ std::vector<Line> split_lines(std::string_view text) {
   std::vector<Line> lines;
   bool in_our_section = true;
   while (!text.empty()) {
-    const auto end = text.find('\n');
-    Line line{text.substr(0, end), false, {}};
+    Line line{take_settings_line(text), false, {}};
     const SettingsLine read = read_settings_line(line.text);
     if (read.kind == SettingsLine::Kind::section) in_our_section = read.our_section;
     if (read.kind == SettingsLine::Kind::key_value && in_our_section) {
@@ -32,7 +31,6 @@ std::vector<Line> split_lines(std::string_view text) {
       line.key = read.key;
     }
     lines.push_back(std::move(line));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return lines;
 }
@@ -73,14 +71,11 @@ std::string read_whole(const std::filesystem::path& file, std::string& error) {
 SettingsRewrite rewrite_settings(std::string_view text, const std::vector<SettingChange>& changes) {
   const bool byte_order_mark = without_byte_order_mark(text).size() != text.size();
   text = without_byte_order_mark(text);
-  const std::string_view line_break = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  const std::string_view line_break = first_line_break(text);
   std::vector<Line> lines = split_lines(text);
   std::vector<std::string> kept(lines.size());
   std::transform(lines.begin(), lines.end(), kept.begin(),
                  [](const Line& line) { return std::string(line.text); });
-  if (line_break == "\r\n")
-    for (std::string& line : kept)
-      if (line.ends_with('\r')) line.pop_back();
   std::vector<bool> gone(lines.size(), false);
   std::vector<std::string> added;
   for (const SettingChange& change : changes) {
@@ -109,9 +104,15 @@ SettingsRewrite rewrite_settings(std::string_view text, const std::vector<Settin
 
 std::string write_settings(const std::filesystem::path& file, const std::vector<SettingChange>& changes) {
   std::error_code code;
-  const std::filesystem::path target =
-      std::filesystem::is_symlink(file, code) ? std::filesystem::weakly_canonical(file, code) : file;
-  std::string error;
+  std::filesystem::path target = file;
+  if (std::filesystem::is_symlink(file, code)) {
+    target = std::filesystem::weakly_canonical(file, code);
+    if (code)
+      return "settings file " + file.string() + " is a symbolic link that cannot be followed (" +
+             code.message() + "); left as it is";
+  }
+  std::string error = settings_file_refusal(target);
+  if (!error.empty()) return error;
   const std::string old_text = read_whole(target, error);
   if (!error.empty()) return error;
   const SettingsRewrite rewrite = rewrite_settings(old_text, changes);

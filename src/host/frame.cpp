@@ -55,6 +55,7 @@ std::string framed(std::string_view message) {
 }
 
 bool write_frame(int descriptor, std::string_view message) {
+  if (message.size() > max_message_size) return false;
   return core::write_fully(descriptor, framed(message)).written;
 }
 

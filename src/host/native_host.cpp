@@ -1,8 +1,8 @@
 #include "host/native_host.h"
 
-#include "cli/cli_settings.h"
-#include "cli/json_output.h"
 #include "core/descriptor_io.h"
+#include "front/json_output.h"
+#include "front/run_settings.h"
 #include "host/caller_origin.h"
 #include "host/frame.h"
 #include "host/host_reply.h"
@@ -16,7 +16,7 @@ long read_input(char* buffer, std::size_t size) {
   return core::read_some(core::standard_input, buffer, size);
 }
 
-int refuse(int channel, std::span<const char* const> arguments, cli::StandardError& errors) {
+int refuse(int channel, std::span<const char* const> arguments, front::StandardError& errors) {
   const std::string caller = caller_named(arguments);
   const std::string message = "this host answers only Quorvel's own extension, not " +
                               (caller.empty() ? "an unnamed caller" : caller);
@@ -25,14 +25,14 @@ int refuse(int channel, std::span<const char* const> arguments, cli::StandardErr
   return 1;
 }
 
-int serve(int channel, cli::StandardError& errors) {
-  const auto resolved = cli::resolve_settings({});
-  if (const auto* error = std::get_if<cli::UsageError>(&resolved)) {
+int serve(int channel, front::StandardError& errors) {
+  const auto resolved = front::resolve_settings({});
+  if (const auto* error = std::get_if<front::UsageError>(&resolved)) {
     errors.report(error->message);
     write_frame(channel, reply_message(error_reply("error", nullptr, error->message)));
     return 1;
   }
-  const auto& settings = std::get<cli::RunSettings>(resolved);
+  const auto& settings = std::get<front::RunSettings>(resolved);
   for (const std::string& warning : settings.warnings) errors.report(warning);
   HostSession session(settings, errors);
   for (;;) {
@@ -52,7 +52,7 @@ int serve(int channel, cli::StandardError& errors) {
 }  // namespace
 
 int run_native_host(std::span<const char* const> arguments) {
-  cli::StandardError errors(core::standard_error, "quorvel-native-host");
+  front::StandardError errors(core::standard_error, "quorvel-native-host");
   const int channel = set_aside_message_channel();
   if (channel < 0) {
     errors.report("standard output cannot be set aside for the browser's messages");

@@ -2,8 +2,8 @@
 
 #include "cli/input_text.h"
 #include "cli/line_reader.h"
-#include "cli/standard_streams.h"
 #include "core/descriptor_io.h"
+#include "front/standard_streams.h"
 #include "test_pipe.h"
 
 namespace quorvel::cli {
@@ -14,8 +14,8 @@ namespace {
 TEST(StandardStreamsOnWindows, APipeGetsTheBytesAsTheyStand) {
   const TestPipe pipe = make_test_pipe();
   const TestPipe error_pipe = make_test_pipe();
-  StandardError errors(error_pipe.write_end);
-  StandardOutput output(errors, pipe.write_end);
+  front::StandardError errors(error_pipe.write_end);
+  front::StandardOutput output(errors, pipe.write_end);
   ASSERT_TRUE(output.write_line("\xE7\x9F\xAD line"));
   close_descriptor(pipe.write_end);
   char bytes[64];
@@ -31,8 +31,8 @@ TEST(StandardStreamsOnWindows, APipeGetsTheBytesAsTheyStand) {
 TEST(StandardStreamsOnWindows, AReaderGoneEndsTheOutputWithoutAWord) {
   const TestPipe pipe = make_test_pipe();
   const TestPipe error_pipe = make_test_pipe();
-  StandardError errors(error_pipe.write_end);
-  StandardOutput output(errors, pipe.write_end);
+  front::StandardError errors(error_pipe.write_end);
+  front::StandardOutput output(errors, pipe.write_end);
   close_descriptor(pipe.read_end);
   EXPECT_TRUE(core::reader_gone(pipe.write_end));
   EXPECT_FALSE(output.write_line("lost"));

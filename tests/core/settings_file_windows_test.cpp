@@ -46,6 +46,18 @@ TEST(SettingsFileOnWindows, ReplacedInPlaceKeepingItsAttributes) {
   EXPECT_EQ(entries_in(root.path()), 1u);
 }
 
+// A new file in its place would drop the mode: the user's read-only file is left alone.
+TEST(SettingsFileOnWindows, AReadOnlyFileIsLeftAsItIs) {
+  TempFolder root;
+  const fs::path file = root.path() / "quorvel.conf";
+  EXPECT_EQ(settings_file_refusal(file), "") << "a file not there yet";
+  write_file(file, "a=1\n");
+  EXPECT_EQ(settings_file_refusal(file), "");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(settings_file_refusal(file), "settings file " + file.string() + " is read-only; left as it is");
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(SettingsFileOnWindows, AFolderThatCannotBeMadeIsTold) {
   TempFolder root;
   write_file(root.path() / "plain", "a file where the folder should be");
