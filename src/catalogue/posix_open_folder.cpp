@@ -1,5 +1,3 @@
-#include "catalogue/open_folder.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#include "catalogue/open_folder.h"
 
 namespace quorvel::catalogue {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/descriptor_io.h"
-
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "core/descriptor_io.h"
 
 namespace quorvel::core {
 

@@ -1,10 +1,10 @@
-#include "core/settings_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
+
+#include "core/settings_file.h"
 
 namespace quorvel::core {
 

@@ -1,10 +1,9 @@
-#include "core/browser_host_places.h"
-
 #include <cstdlib>
 #include <system_error>
 
 #include "core/browser_extension.h"
 #include "core/browser_host_manifests.h"
+#include "core/browser_host_places.h"
 #include "core/data_paths.h"
 
 namespace quorvel::core {

@@ -1,8 +1,8 @@
-#include "host/message_channel.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include "host/message_channel.h"
 
 namespace quorvel::host {
 

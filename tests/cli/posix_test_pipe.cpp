@@ -1,6 +1,6 @@
-#include "test_pipe.h"
-
 #include <unistd.h>
+
+#include "test_pipe.h"
 
 namespace quorvel::cli {
 

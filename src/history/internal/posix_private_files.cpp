@@ -1,5 +1,3 @@
-#include "private_files.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#include "private_files.h"
 
 namespace quorvel::history::internal {
 
