@@ -10,7 +10,9 @@ namespace {
 // Ctrl+C reaches the run as SIGINT does on Linux: it is told as interrupted
 // with status 130, and a wait for input ends.
 TEST(InterruptionOnWindows, CtrlCEndsTheRunAsSigintDoes) {
-  if (GetConsoleCP() == 0 && !AllocConsole()) GTEST_SKIP() << "no console to send Ctrl+C in";
+  // A console of the test's own, so that Ctrl+C reaches no other program.
+  FreeConsole();
+  if (!AllocConsole()) GTEST_SKIP() << "no console could be made (Wine without a display makes none)";
   watch_for_interruption();
   ASSERT_FALSE(interrupted());
   ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
