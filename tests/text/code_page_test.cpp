@@ -458,6 +458,32 @@ TEST(ConversionsIntoGbk, ComposeEveryDecomposedGbkCharacter) {
   EXPECT_GT(decomposable, 50);
 }
 
+// What a conversion into GBK may join to the character before it: combining
+// marks and the second halves of GBK characters that compose from a pair.
+TEST(ConversionsIntoGbk, TellWhichCharactersMayJoinThePreviousOne) {
+  const struct {
+    char32_t character;
+    bool icu;
+    bool windows;
+  } cases[] = {
+      {U'\u0301', true, true},    // combining acute
+      {U'\u0304', true, true},    // combining macron
+      {U'\u3099', true, true},    // kana voicing mark
+      {U'\u309B', false, false},  // its spacing form
+      {U'\u00B4', false, false},  // spacing acute
+      {U'e', false, false},
+      {U'\u00E9', false, false},
+      {U'\u4E2D', false, false},
+      // A Thai vowel sign: no combining class, so ICU says no; Windows knows it
+      // only as a nonspacing mark and says yes, which escapes more, never less.
+      {U'\u0E31', false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(c.character));
+    EXPECT_EQ(may_join_previous(c.character), on_windows ? c.windows : c.icu);
+  }
+}
+
 // Zero-width spaces and joiners, direction marks, the byte-order mark, variation
 // selectors, tags, ...: each one, by every route into GBK, either is a character
 // GBK holds or becomes "?", never nothing. One "?" on ICU; Windows writes one

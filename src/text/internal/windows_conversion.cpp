@@ -161,12 +161,16 @@ const std::bitset<0x10000>& gbk_joining_characters() {
   return joining;
 }
 
-// A nonspacing or combining mark by the platform's character types.
+// A nonspacing mark by the platform's character types. Windows tells no
+// combining classes; the nonspacing marks hold every mark that has one and
+// that a composition takes, and a few more (Thai vowel signs), which only
+// makes a caller careful where it need not be. Letters that carry a mark
+// (é) are typed nonspacing too, and are left out as letters.
 bool is_mark(char32_t character) {
   if (character > 0xFFFF) return false;  // none that the composite check joins
   const wchar_t unit = static_cast<wchar_t>(character);
   WORD type = 0;
-  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & (C3_NONSPACING | C3_DIACRITIC)) != 0 &&
+  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & C3_NONSPACING) != 0 &&
          (type & C3_ALPHA) == 0;
 }
 
