@@ -22,6 +22,8 @@ constexpr UINT gbk_code_page = 936;
 // Texts are converted a piece at a time: the Windows calls take int lengths,
 // and the UTF-16 between two code pages stays small.
 constexpr std::size_t piece_size = 65536;
+// A body declared in another charset is read in one call up to this length.
+constexpr std::size_t single_call_limit = std::size_t{1} << 30;
 // How far back from a piece's end to look for a place that no character spans.
 constexpr std::size_t split_window = 256;
 
@@ -259,6 +261,13 @@ std::optional<std::u16string> decode_charset(std::string_view bytes, std::string
   const std::optional<UINT> code_page = code_page_named(name);
   // A code page this Windows does not have is a name it does not know.
   if (!code_page || !IsValidCodePage(*code_page)) return std::nullopt;
+  // In one call where the length allows: a piece could end inside one of
+  // GB18030's four-byte characters, which no lead-byte walk tells apart.
+  if (bytes.size() <= single_call_limit) {
+    std::u16string units;
+    append_decoded(units, *code_page, bytes);
+    return units;
+  }
   return decode_bytes(*code_page, bytes);
 }
 
