@@ -52,29 +52,46 @@ std::size_t double_byte_piece_end(UINT code_page, std::string_view bytes, std::s
   return i;
 }
 
-// The end of the next piece of UTF-8 bytes: before an ASCII byte or a CJK
-// ideograph when there is one near the end (neither continues the character
-// before it, nor joins it), else before the last character start.
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The UTF-8 character that starts at `at` is one the composite check may join
+// to the character before it.
+bool utf8_joins_previous(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return false;
+  const std::size_t length = std::min<std::size_t>(lead >= 0xF0   ? 4
+                                                   : lead >= 0xE0 ? 3
+                                                                  : 2,
+                                                   bytes.size() - at);
+  wchar_t unit = 0;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data() + at, static_cast<int>(length),
+                             &unit, 1) == 1 &&
+         joins_previous_in_gbk(static_cast<char32_t>(unit));
+}
+
+// The end of the next piece of UTF-8 bytes: near the end of a full piece,
+// before a character that neither continues the one before it nor joins it;
+// else before the last character start.
 std::size_t utf8_piece_end(std::string_view bytes, std::size_t from) {
   if (bytes.size() - from <= piece_size) return bytes.size();
   const std::size_t limit = from + piece_size;
-  for (std::size_t i = limit; i > limit - split_window; --i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80 || (byte >= 0xE4 && byte <= 0xE9)) return i;
-  }
+  for (std::size_t i = limit; i > limit - split_window; --i)
+    if (!is_continuation(static_cast<unsigned char>(bytes[i])) && !utf8_joins_previous(bytes, i)) return i;
   std::size_t i = limit;
-  while (i > limit - 4 && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) --i;
+  while (i > limit - 4 && is_continuation(static_cast<unsigned char>(bytes[i]))) --i;
   return i;
 }
 
-// The end of the next piece of UTF-16 units: before a unit below U+0300,
-// which no mark precedes in a composition, else never inside a surrogate pair.
+// The end of the next piece of UTF-16 units: near the end of a full piece,
+// before a unit that is neither the second of a surrogate pair nor joins the
+// one before it; else never inside a surrogate pair.
 std::size_t units_piece_end(std::u16string_view units, std::size_t from) {
   if (units.size() - from <= piece_size) return units.size();
   const std::size_t limit = from + piece_size;
+  const auto low_surrogate = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
   for (std::size_t i = limit; i > limit - split_window; --i)
-    if (units[i] < 0x300) return i;
-  return units[limit] >= 0xDC00 && units[limit] <= 0xDFFF ? limit - 1 : limit;
+    if (!low_surrogate(units[i]) && !joins_previous_in_gbk(units[i])) return i;
+  return low_surrogate(units[limit]) ? limit - 1 : limit;
 }
 
 std::size_t piece_end(UINT code_page, std::string_view bytes, std::size_t from) {
