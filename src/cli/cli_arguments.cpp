@@ -43,7 +43,7 @@ class Parser final {
   explicit Parser(std::span<const char* const> arguments)
       : arguments_(arguments), commands_(all_commands()) {}
 
-  std::variant<CommandLine, UsageError> parse() {
+  std::variant<CommandLine, front::UsageError> parse() {
     while (next_ < arguments_.size() && !error_) {
       const std::string_view argument = arguments_[next_++];
       if (argument == "--") {
@@ -57,7 +57,7 @@ class Parser final {
     if (error_) return *error_;
     if (chosen_ != commands_.end()) result_.command = std::move(*chosen_);
     if (result_.help || result_.version) return std::move(result_);
-    if (!result_.command) return UsageError{"no command given" + command_list()};
+    if (!result_.command) return front::UsageError{"no command given" + command_list()};
     if (auto error = result_.command->check(result_.shared)) return *error;
     return std::move(result_);
   }
@@ -133,10 +133,10 @@ class Parser final {
     }
   }
 
-  void fail(std::optional<UsageError> error) {
+  void fail(std::optional<front::UsageError> error) {
     if (error && !error_) error_ = std::move(error);
   }
-  void fail(std::string message) { fail(UsageError{std::move(message)}); }
+  void fail(std::string message) { fail(front::UsageError{std::move(message)}); }
 
   std::span<const char* const> arguments_;
   std::size_t next_ = 0;
@@ -144,7 +144,7 @@ class Parser final {
   std::vector<std::unique_ptr<Command>>::iterator chosen_ = commands_.end();
   CommandLine result_;
   std::vector<GivenOption> waiting_;  // given before the command word
-  std::optional<UsageError> error_;
+  std::optional<front::UsageError> error_;
 };
 
 std::string usage_of_every_command(const std::vector<std::unique_ptr<Command>>& commands) {
@@ -158,7 +158,7 @@ std::string usage_of_every_command(const std::vector<std::unique_ptr<Command>>& 
 
 }  // namespace
 
-std::variant<CommandLine, UsageError> parse_command_line(std::span<const char* const> arguments) {
+std::variant<CommandLine, front::UsageError> parse_command_line(std::span<const char* const> arguments) {
   return Parser(arguments).parse();
 }
 

@@ -1,12 +1,12 @@
 #include "cli/many_links.h"
 
-#include "cli/check_outcome.h"
-#include "cli/failure_reason.h"
 #include "cli/interruption.h"
 #include "cli/shorten_batch.h"
-#include "cli/terminal_text.h"
 #include "core/batch_csv.h"
 #include "core/link_finder.h"
+#include "front/check_outcome.h"
+#include "front/failure_reason.h"
+#include "front/terminal_text.h"
 
 namespace quorvel::cli {
 namespace {
@@ -23,20 +23,21 @@ std::string failure_of(const core::BatchLink& link) {
     case core::LinkState::failed:
       break;
   }
-  if (link.generation->has_short_link() && link.check) return check_text(*link.check);
-  std::string reason = failure_reason(*link.generation);
+  if (link.generation->has_short_link() && link.check) return front::check_text(*link.check);
+  std::string reason = front::failure_reason(*link.generation);
   if (link.asked_again) reason += " (the service was busy; asked again after its Retry-After)";
   return reason;
 }
 
 std::string shown_link(const core::BatchLink& link) {
-  return link.generation && link.generation->has_short_link() ? terminal_text(link.generation->shown)
+  return link.generation && link.generation->has_short_link() ? front::terminal_text(link.generation->shown)
                                                               : std::string();
 }
 
 class ManyLinksPrinter {
  public:
-  ManyLinksPrinter(const ManyLinks& run, std::size_t total, StandardOutput& output, StandardError& errors)
+  ManyLinksPrinter(const ManyLinks& run, std::size_t total, front::StandardOutput& output,
+                   front::StandardError& errors)
       : run_(run), total_(total), output_(output), errors_(errors), replacements_(run.text ? total : 0) {}
 
   void start() {
@@ -86,17 +87,17 @@ class ManyLinksPrinter {
  private:
   void report(const core::BatchLink& link, const std::string& failure) {
     if (link.check && link.generation->has_short_link())
-      errors_.report(shown_link(link) + ": " + check_text(*link.check));
+      errors_.report(shown_link(link) + ": " + front::check_text(*link.check));
     else if (!failure.empty())
-      errors_.report(quoted_input(link.given) + ": " + failure);
+      errors_.report(front::quoted_input(link.given) + ": " + failure);
   }
   void write(std::string_view bytes) { written_ = output_.write(bytes) && written_; }
   void write_line(std::string_view line) { written_ = output_.write_line(line) && written_; }
 
   const ManyLinks& run_;
   std::size_t total_;
-  StandardOutput& output_;
-  StandardError& errors_;
+  front::StandardOutput& output_;
+  front::StandardError& errors_;
   std::vector<std::optional<std::string>> replacements_;
   bool all_made_ = true;
   bool written_ = true;
@@ -104,7 +105,7 @@ class ManyLinksPrinter {
 
 }  // namespace
 
-int run_many_links(const ManyLinks& run, StandardOutput& output, StandardError& errors) {
+int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::StandardError& errors) {
   std::vector<core::LinkSpan> spans;
   std::vector<std::string> text_addresses;
   if (run.text) {

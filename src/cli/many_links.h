@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/row_collector.h"
-#include "cli/standard_streams.h"
 #include "core/link_batch.h"
+#include "front/row_collector.h"
+#include "front/standard_streams.h"
 
 namespace quorvel::cli {
 
@@ -20,7 +20,7 @@ enum class ManyLinksOutput {
 };
 
 struct ManyLinks {
-  const InterfaceEntry* service = nullptr;
+  const front::InterfaceEntry* service = nullptr;
   core::BatchOptions options;  // everything but the request, which comes from `service`
   // A text whose links are shortened (UTF-8); else `addresses`.
   std::optional<std::string> text;
@@ -34,6 +34,6 @@ struct ManyLinks {
 // Prints the results, each failure and check on standard error; returns the
 // exit status: 0 when every link was made, 1 when any was not, 130 when
 // interrupted (what finished is still printed and kept).
-int run_many_links(const ManyLinks& run, StandardOutput& output, StandardError& errors);
+int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::StandardError& errors);
 
 }  // namespace quorvel::cli

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/cause_text.h"
-#include "cli/check_outcome.h"
-#include "cli/failure_reason.h"
 #include "cli/interruption.h"
-#include "cli/json_output.h"
-#include "cli/terminal_text.h"
+#include "front/cause_text.h"
+#include "front/check_outcome.h"
+#include "front/failure_reason.h"
+#include "front/json_output.h"
+#include "front/terminal_text.h"
 
 namespace quorvel::cli {
 namespace {
@@ -23,26 +23,27 @@ std::string_view trimmed(std::string_view address) {
 
 // What the cli refuses before the core is asked: the core refuses an address
 // that would go out changed.
-std::string unsendable(std::string_view address, const InterfaceEntry& service) {
+std::string unsendable(std::string_view address, const front::InterfaceEntry& service) {
   if (!service.own_problem.empty()) return service.own_problem + "; nothing was sent";
   if (address.empty()) return "an empty address";
   return {};
 }
 
-std::string shorten_json(std::string_view address, const InterfaceEntry& service,
+std::string shorten_json(std::string_view address, const front::InterfaceEntry& service,
                          const core::Generation* generation, const std::string& failure,
                          const std::optional<core::LinkCheck>& check) {
-  nlohmann::ordered_json record = {{"address", std::string(address)}, {"service", json_text(service.name())}};
-  record["short_link"] = failure.empty() ? json_text(generation->shown) : nullptr;
+  nlohmann::ordered_json record = {{"address", std::string(address)},
+                                   {"service", front::json_text(service.name())}};
+  record["short_link"] = failure.empty() ? front::json_text(generation->shown) : nullptr;
   record["status"] = generation && generation->status_code != 0
                          ? nlohmann::ordered_json(generation->status_code)
                          : nlohmann::ordered_json(nullptr);
-  record["message"] = generation ? english_message(*generation) : "";
+  record["message"] = generation ? front::english_message(*generation) : "";
   record["error"] = failure.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(failure);
-  record["check"] = check ? check_json(*check) : nlohmann::ordered_json(nullptr);
-  const std::string_view cause = generation ? cause_text(generation->cause) : "";
+  record["check"] = check ? front::check_json(*check) : nlohmann::ordered_json(nullptr);
+  const std::string_view cause = generation ? front::cause_text(generation->cause) : "";
   record["cause"] = cause.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(cause);
-  return json_line(record);
+  return front::json_line(record);
 }
 
 namespace {
@@ -56,16 +57,17 @@ struct Outcome {
 Outcome shorten_one(std::string_view address, const Batch& batch) {
   if (std::string refused = unsendable(address, *batch.service); !refused.empty())
     return {std::nullopt, refused, std::nullopt};
-  const InterfaceEntry& service = *batch.service;
+  const front::InterfaceEntry& service = *batch.service;
   core::Generation generation = core::generate(service.request(), address, batch.options);
-  std::string failure = failure_reason(generation);
+  std::string failure = front::failure_reason(generation);
   std::optional<core::LinkCheck> check;
   if (failure.empty() && batch.verify)
     check = core::check_link(generation.shown, address, batch.link_requests);
   return {std::move(generation), std::move(failure), std::move(check)};
 }
 
-std::string json_record(std::string_view address, const InterfaceEntry& service, const Outcome& outcome) {
+std::string json_record(std::string_view address, const front::InterfaceEntry& service,
+                        const Outcome& outcome) {
   return shorten_json(address, service, outcome.generation ? &*outcome.generation : nullptr, outcome.failure,
                       outcome.check);
 }
@@ -77,7 +79,7 @@ std::string progress_text(std::size_t done, const std::optional<std::size_t>& to
 
 }  // namespace
 
-int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors) {
+int run_batch(const Batch& batch, front::StandardOutput& output, front::StandardError& errors) {
   bool all_shortened = true;
   std::size_t done = 0;
   while (!interrupted()) {
@@ -93,17 +95,18 @@ int run_batch(const Batch& batch, StandardOutput& output, StandardError& errors)
     if (interrupted()) break;
     if (!outcome.failure.empty()) {
       all_shortened = false;
-      errors.report(quoted_input(address) + ": " + outcome.failure);
+      errors.report(front::quoted_input(address) + ": " + outcome.failure);
     }
     if (outcome.check) {
       if (outcome.check->verdict == core::LinkVerdict::leads_elsewhere) all_shortened = false;
-      errors.report(terminal_text(outcome.generation->shown) + ": " + check_text(*outcome.check));
+      errors.report(front::terminal_text(outcome.generation->shown) + ": " +
+                    front::check_text(*outcome.check));
     }
     bool written = true;
     if (batch.json) {
       written = output.write_line(json_record(address, *batch.service, outcome));
     } else if (outcome.failure.empty()) {
-      written = output.write_line(terminal_text(outcome.generation->shown));
+      written = output.write_line(front::terminal_text(outcome.generation->shown));
     }
     if (!written) return 1;
     if (outcome.failure.empty() && batch.on_printed)

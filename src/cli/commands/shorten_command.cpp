@@ -13,10 +13,10 @@
 #include "cli/line_reader.h"
 #include "cli/many_links.h"
 #include "cli/many_links_options.h"
-#include "cli/service_choice.h"
 #include "cli/shorten_batch.h"
 #include "core/data_paths.h"
 #include "core/history_record.h"
+#include "front/service_choice.h"
 
 namespace quorvel::cli {
 namespace {
@@ -47,7 +47,7 @@ constexpr OptionHelp shorten_options[] = {
 
 // Each link printed goes into the history, with its check's outcome.
 std::function<void(std::string_view, const core::Generation&, const std::optional<core::LinkCheck>&)>
-recorder(BatchHistory& history, const InterfaceEntry& service) {
+recorder(BatchHistory& history, const front::InterfaceEntry& service) {
   return [&history, &service](std::string_view address, const core::Generation& generation,
                               const std::optional<core::LinkCheck>& check) {
     auto entry = core::history_entry(address, core::AddressForm::utf8,
@@ -84,32 +84,32 @@ class ShortenCommand final : public Command {
  public:
   ShortenCommand() : Command(shorten_text) {}
 
-  std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
+  std::optional<front::UsageError> take_option(std::string_view option, const std::string& value) override {
     if (option == "--service") {
       service_ = value;
     } else if (std::string error; many_links_.take(option, value, error)) {
-      if (!error.empty()) return UsageError{error + ", not '" + value + "'"};
+      if (!error.empty()) return front::UsageError{error + ", not '" + value + "'"};
     } else {
       // An empty name would quietly ask for a random link.
-      if (value.empty()) return UsageError{"--alias needs a name of 1 to 64 of A-Z a-z 0-9 _ -"};
+      if (value.empty()) return front::UsageError{"--alias needs a name of 1 to 64 of A-Z a-z 0-9 _ -"};
       alias_ = value;
     }
     return std::nullopt;
   }
-  std::optional<UsageError> take_argument(std::string_view argument) override {
+  std::optional<front::UsageError> take_argument(std::string_view argument) override {
     addresses_.emplace_back(argument);
     return std::nullopt;
   }
-  std::optional<UsageError> check(const SharedOptions& shared) const override {
+  std::optional<front::UsageError> check(const SharedOptions& shared) const override {
     if (const std::string conflict = many_links_.conflict(addresses_.size(), shared.json, alias_.has_value());
         !conflict.empty())
-      return UsageError{conflict};
+      return front::UsageError{conflict};
     if (alias_ && addresses_.size() != 1)
-      return UsageError{"--alias names the link of one address given to shorten"};
+      return front::UsageError{"--alias names the link of one address given to shorten"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions& shared, front::StandardOutput& output, front::StandardError& errors) override {
     const auto settings = settings_for_run(shared, errors);
     if (!settings) return usage_status;
     // The history is opened on its writer's thread while the catalogue loads.
@@ -117,15 +117,16 @@ class ShortenCommand final : public Command {
     BatchHistory history_writer(history, errors);
     auto loaded = load_services(settings->catalogue, true, errors);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
-    const LoadedCatalogue& services = std::get<LoadedCatalogue>(loaded);
-    const auto service = choose_service(services.interfaces, service_);
-    if (const auto* error = std::get_if<UsageError>(&service)) return report_usage_error(errors, *error);
+    const front::LoadedCatalogue& services = std::get<front::LoadedCatalogue>(loaded);
+    const auto service = front::choose_service(services.interfaces, service_);
+    if (const auto* error = std::get_if<front::UsageError>(&service))
+      return report_usage_error(errors, *error);
     if (many_links_.as_batch(settings->strip_tracking))
-      return shorten_many(shared, *settings, *std::get<const InterfaceEntry*>(service), history_writer,
+      return shorten_many(shared, *settings, *std::get<const front::InterfaceEntry*>(service), history_writer,
                           output, errors);
 
     Batch batch;
-    batch.service = std::get<const InterfaceEntry*>(service);
+    batch.service = std::get<const front::InterfaceEntry*>(service);
     batch.options = settings->generation;
     batch.verify = settings->verify;
     if (alias_) batch.options.custom_name = *alias_;
@@ -149,8 +150,9 @@ class ShortenCommand final : public Command {
 
  private:
   // The addresses as one batch of the core: a text, a CSV file, or several at a time.
-  int shorten_many(const SharedOptions& shared, const RunSettings& settings, const InterfaceEntry& service,
-                   BatchHistory& history, StandardOutput& output, StandardError& errors) const {
+  int shorten_many(const SharedOptions& shared, const front::RunSettings& settings,
+                   const front::InterfaceEntry& service, BatchHistory& history, front::StandardOutput& output,
+                   front::StandardError& errors) const {
     ManyLinks run;
     run.service = &service;
     if (auto error =

@@ -1,6 +1,6 @@
-#include "cli/row_collector.h"
+#include "front/row_collector.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 core::RequestDescription InterfaceEntry::request() const {
   return {method(), data_template(), api_path(), charset, own, alias};
@@ -41,4 +41,4 @@ void RowCollector::show_pattern_failure(std::string_view text, std::string_view)
   pattern_failure_ = text::Text(text);
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

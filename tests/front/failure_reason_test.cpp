@@ -1,10 +1,10 @@
 // What quorvel-cli says about a request that gave no short link: the stage's
 // number with words that fit what happened, then the cause.
-#include "cli/failure_reason.h"
+#include "front/failure_reason.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvel::cli {
+namespace quorvel::front {
 namespace {
 
 using http::TransferCause;
@@ -47,4 +47,4 @@ TEST(FailureReason, NamesWhereARefusedRedirectLed) {
 }
 
 }  // namespace
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

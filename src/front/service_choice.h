@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "cli/row_collector.h"
-#include "cli/usage_error.h"
+#include "front/row_collector.h"
+#include "front/usage_error.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 // Nothing given: the first interface. A number picks that row; a name matches
 // in any ASCII letter case, whole or as the start of exactly one name.
@@ -20,4 +20,4 @@ std::variant<const InterfaceEntry*, UsageError> choose_service(const std::vector
 // "3 (is.gd)": how messages name an interface.
 std::string service_label(const InterfaceEntry& entry);
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,13 +1,13 @@
-#include "cli/service_choice.h"
+#include "front/service_choice.h"
 
 #include <charconv>
 
-#include "cli/terminal_text.h"
+#include "front/terminal_text.h"
 #include "text/case.h"
 #include "text/code_page.h"
 #include "text/search.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 namespace {
 
 std::optional<std::size_t> row_number(std::string_view wanted) {
@@ -67,4 +67,4 @@ std::variant<const InterfaceEntry*, UsageError> choose_service(const std::vector
                     " fits several services: " + candidate_list(matches) + "; give its number"};
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,8 +1,9 @@
-#include "cli/cause_text.h"
+#include "front/cause_text.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
-// quorvel-cli's English; the window words the same causes in Chinese (app/transfer_cause_text.cpp).
+// The English of the front ends without a window; the window words the same causes in Chinese
+// (app/transfer_cause_text.cpp).
 std::string_view cause_text(http::TransferCause cause) {
   using http::TransferCause;
   switch (cause) {
@@ -64,4 +65,4 @@ std::string received_bytes_text(const http::IncompleteBody& incomplete) {
   return text + " bytes";
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,12 +1,12 @@
-#include "cli/failure_reason.h"
+#include "front/failure_reason.h"
 
 #include <string_view>
 
-#include "cli/cause_text.h"
-#include "cli/terminal_text.h"
+#include "front/cause_text.h"
+#include "front/terminal_text.h"
 #include "text/code_page.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 namespace {
 
 // What the request function's numbered failures mean to someone at a terminal.
@@ -130,4 +130,4 @@ std::string failure_reason(const core::Generation& generation) {
   return "the reply is no short link: " + reply;
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,4 +1,4 @@
-#include "cli/standard_streams.h"
+#include "front/standard_streams.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 namespace {
 
@@ -85,4 +85,4 @@ void StandardError::write_all(std::string_view bytes) {
   write_fully(descriptor_, bytes, nullptr);
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,4 +1,4 @@
-// Standard output and standard error as quorvel-cli uses them: whole lines,
+// Standard output and standard error as quorvel-cli and the host use them: whole lines,
 // write errors noticed, a closed pipe ending the run quietly, and one
 // progress line on standard error when it is a terminal.
 #pragma once
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 class StandardError;
 
@@ -50,4 +50,4 @@ class StandardError final {
   std::string prefix_;
 };
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli/row_collector.h"
+#include "front/row_collector.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 // $XDG_CONFIG_HOME/quorvel/services; empty when there is no configuration folder.
 std::filesystem::path user_own_services_folder();
@@ -16,4 +16,4 @@ std::filesystem::path user_own_services_folder();
 // when a request needs one.
 void append_own_services(std::vector<InterfaceEntry>& interfaces, const std::filesystem::path& folder);
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

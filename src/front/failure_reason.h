@@ -5,7 +5,7 @@
 
 #include "core/generation.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 // "" when the generation gave a short link.
 std::string failure_reason(const core::Generation& generation);
@@ -17,4 +17,4 @@ std::string numbered_failure_text(int code, http::TransferCause cause = http::Tr
 // The request's message in English: the status text, or what a numbered failure means.
 std::string english_message(const core::Generation& generation);
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

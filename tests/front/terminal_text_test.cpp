@@ -1,8 +1,8 @@
-#include "cli/terminal_text.h"
+#include "front/terminal_text.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvel::cli {
+namespace quorvel::front {
 namespace {
 
 TEST(TerminalText, CatalogueTextCannotSteerTheTerminal) {
@@ -26,4 +26,4 @@ TEST(TerminalText, LongInputIsCutAtACharacterBoundary) {
 }
 
 }  // namespace
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -8,7 +8,7 @@
 
 #include "http/http_request.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 // "" for TransferCause::none.
 std::string_view cause_text(http::TransferCause cause);
@@ -16,4 +16,4 @@ std::string_view cause_text(http::TransferCause cause);
 // "5 of 40 bytes", or "5 bytes" when no length was announced.
 std::string received_bytes_text(const http::IncompleteBody& incomplete);
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

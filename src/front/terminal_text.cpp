@@ -1,8 +1,8 @@
-#include "cli/terminal_text.h"
+#include "front/terminal_text.h"
 
 #include "text/code_page.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 namespace {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -47,4 +47,4 @@ std::string quoted_input(std::string_view utf8, std::size_t longest) {
   return "'" + shown + "...' (" + std::to_string(utf8.size()) + " bytes)";
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,9 +1,9 @@
-#include "cli/check_outcome.h"
+#include "front/check_outcome.h"
 
-#include "cli/failure_reason.h"
-#include "cli/terminal_text.h"
+#include "front/failure_reason.h"
+#include "front/terminal_text.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 namespace {
 
 // A target is UTF-8 already; only what could steer the terminal is masked.
@@ -13,7 +13,8 @@ std::string with_status(std::string words, int status_code) {
   return status_code == 0 ? words : words + " (" + std::to_string(status_code) + ")";
 }
 
-// quorvel-cli's English; the window words the same causes in Chinese (app/link/link_check_note.cpp).
+// The English of the front ends without a window; the window words the same causes in Chinese
+// (app/link/link_check_note.cpp).
 std::string unclear_reason(const core::LinkCheck& check) {
   using core::UnclearCause;
   switch (check.cause) {
@@ -63,4 +64,4 @@ nlohmann::ordered_json check_json(const core::LinkCheck& check) {
   return record;
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

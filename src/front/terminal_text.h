@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 // GBK from the catalogue or a service, as UTF-8 that cannot steer the
 // terminal: control characters become "?".
@@ -17,4 +17,4 @@ std::string printable_utf8(std::string_view utf8);
 // characters (and every non-ASCII byte of malformed input) shown as "?".
 std::string quoted_input(std::string_view utf8, std::size_t longest = 80);
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

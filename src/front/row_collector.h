@@ -14,7 +14,7 @@
 #include "core/own_request.h"
 #include "text/text.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 // One interface row as the loader wrote it.
 struct InterfaceEntry {
@@ -62,4 +62,4 @@ class RowCollector final : public catalogue::RowSink {
   text::Text pattern_failure_;
 };
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,4 +1,4 @@
-// A new link's check as quorvel-cli reports it: a few English words, or a JSON member.
+// A new link's check as the front ends without a window report it: a few English words, or a JSON member.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -6,7 +6,7 @@
 
 #include "core/link_check.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 
 // "leads to the address", "leads elsewhere: https://...", "cannot tell: ...".
 std::string check_text(const core::LinkCheck& check);
@@ -14,4 +14,4 @@ std::string check_text(const core::LinkCheck& check);
 // {"outcome": ..., "target": ... or null, "reason": ... or null}
 nlohmann::ordered_json check_json(const core::LinkCheck& check);
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front

@@ -1,4 +1,4 @@
-#include "cli/own_service_rows.h"
+#include "front/own_service_rows.h"
 
 #include "catalogue/own_service_folder.h"
 #include "core/data_paths.h"
@@ -7,7 +7,7 @@
 #include "text/code_page.h"
 #include "text/numbers.h"
 
-namespace quorvel::cli {
+namespace quorvel::front {
 namespace {
 
 namespace column = catalogue::interface_column;
@@ -61,4 +61,4 @@ void append_own_services(std::vector<InterfaceEntry>& interfaces, const std::fil
   }
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel::front
