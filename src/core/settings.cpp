@@ -50,11 +50,7 @@ class SettingsParser {
   SettingsRead parse(std::string_view text) {
     text = without_byte_order_mark(text);
     int number = 0;
-    while (!text.empty()) {
-      const auto end = text.find('\n');
-      read_line(++number, read_settings_line(text.substr(0, end)));
-      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
+    while (!text.empty()) read_line(++number, read_settings_line(take_settings_line(text)));
     return std::move(read_);
   }
 

@@ -124,8 +124,8 @@ TEST_F(BrowserCli, AHostWhosePathIsNotUtf8IsRefusedAndNothingWritten) {
   quorvel::testing::write_file(prefix / "lib/quorvel/quorvel-native-host", "");
   const CliResult result =
       run_cli({.arguments = {"browser", "install"},
-               .program = (prefix / "bin/quorvel-cli").string(),
-               .environment = {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + config.string()}});
+               .environment = {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + config.string()},
+               .program = (prefix / "bin/quorvel-cli").string()});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_THAT(result.err, HasSubstr("the path of quorvel-native-host is not UTF-8"));
   EXPECT_THAT(result.out, IsEmpty());

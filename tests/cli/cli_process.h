@@ -11,7 +11,6 @@ namespace quorvel::cli::testing {
 
 struct CliRun {
   std::vector<std::string> arguments{};
-  std::string program{};         // a copy of quorvel-cli elsewhere; empty for the one built
   std::string input{};           // standard input; closed at its end
   bool close_input = false;      // start with no standard input at all (descriptor 0 closed)
   bool hold_input_open = false;  // a small input through a pipe that stays open until the end
@@ -30,6 +29,7 @@ struct CliRun {
   int interrupt_signal = 2;  // SIGINT
   // Check each new short link; off by default, so shorten never asks a link's host.
   bool check_links = false;
+  std::string program{};  // a copy of quorvel-cli elsewhere; empty for the one built
 };
 
 struct CliResult {

@@ -49,6 +49,8 @@ TEST(Settings, ReadsKnownKeysAndWarnsOnceForEachLineItIgnores) {
        {},
        false,
        0},
+      {"lines ended by a CR alone, or mixed", "catalogue=/old\rproxy=h:1\r\n\ncopy_on_success=on", "/old",
+       "h:1", true, 0},
       {"the [quorvel] section counts, others do not",
        "[Quorvel]\nproxy=h:1\n[other]\nproxy=h:2\ncatalogue=x\n",
        {},
