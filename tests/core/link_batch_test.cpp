@@ -2,7 +2,6 @@
 // and one that counts how many requests it holds open at once.
 #include "core/link_batch.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "core/retry_after.h"
 #include "core/text_shortening.h"
 #include "support/loopback_server.h"
+#include "support/percent_decoding.h"
 
 namespace quorvel::core {
 namespace {
@@ -21,16 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::percent_decoded;
 using testing::RecordedRequest;
 using testing::ScriptedReply;
-
-std::string percent_decoded(std::string_view text) {
-  int length = 0;
-  char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-  std::string out(decoded, static_cast<std::size_t>(length));
-  curl_free(decoded);
-  return out;
-}
 
 // As a service sends it: bytes beyond ASCII escaped.
 std::string as_location(std::string_view address) {
