@@ -44,6 +44,9 @@ constexpr int notification_wait_ms = 2000;
 constexpr std::chrono::seconds quit_wait{30};
 constexpr std::chrono::seconds stopped_grace{2};
 
+// A window whose first frame never comes (a display that draws nothing) is published all the same.
+constexpr std::chrono::seconds first_frame_wait{2};
+
 // Replies and notifications queued on the session bus leave before the
 // process ends: the bus answers this call after everything sent before it.
 void flush_session_bus() {
@@ -73,6 +76,20 @@ DesktopSession::DesktopSession(MainWindow& window, const core::Settings& setting
   if (std::filesystem::exists(core::autostart_entry_file(), error) != settings.autostart)
     core::set_autostart(settings.autostart, QCoreApplication::applicationFilePath().toStdString());
   if (!publish) return;
+  // A window on screen claims the bus name and takes its shortcut once its
+  // first frame is drawn, which they would hold up; one started hidden (in
+  // the tray, for a command) at once, as nothing else answers for it.
+  if (!window.isVisible()) {
+    publish_on_session_bus();
+    return;
+  }
+  publish_after_first_frame_ = true;
+  QTimer::singleShot(first_frame_wait, this, [this] { publish_on_session_bus(); });
+}
+
+void DesktopSession::publish_on_session_bus() {
+  if (published_) return;
+  published_ = true;
   BusActions actions;
   actions.show_window = [this] { show_window(); };
   actions.open_address = [this](const QString& address) {
@@ -87,7 +104,8 @@ DesktopSession::DesktopSession(MainWindow& window, const core::Settings& setting
   connect(shortcut_, &DesktopShortcut::problem_changed, this, [this](const QString& problem) {
     if (tray_) tray_->set_note(problem);
   });
-  shortcut_->set_keys(QString::fromStdString(settings.shortcut));
+  shortcut_->set_keys(QString::fromStdString(settings_.shortcut));
+  if (tray_) tray_->set_note(shortcut_->problem());
 }
 
 DesktopSession::~DesktopSession() = default;
@@ -120,6 +138,10 @@ void DesktopSession::show_tray(bool on) {
 bool DesktopSession::eventFilter(QObject* watched, QEvent* event) {
   // The type first: the window's own destructor sends it events (a hide), and
   // reading window_ then would see a MainWindow that is already only a QWidget.
+  if (event->type() == QEvent::Paint && publish_after_first_frame_ && watched == window_) {
+    publish_after_first_frame_ = false;
+    QTimer::singleShot(0, this, [this] { publish_on_session_bus(); });
+  }
   if (event->type() != QEvent::Close || watched != window_ || leaving_)
     return QObject::eventFilter(watched, event);
   const bool tray_stays = !QApplication::quitOnLastWindowClosed();

@@ -21,7 +21,8 @@ class DesktopSession final : public QObject {
 
  public:
   // publish: own the bus name so later starts and other programs reach this
-  // window (false for --new-instance).
+  // window (false for --new-instance); a window already shown does so after
+  // its first frame.
   DesktopSession(MainWindow& window, const core::Settings& settings, bool link_check, bool publish);
   ~DesktopSession() override;
 
@@ -46,6 +47,7 @@ class DesktopSession final : public QObject {
   void add_menu();
   void show_tray(bool on);
   void quit_now();
+  void publish_on_session_bus();
 
   QPointer<MainWindow> window_;
   core::Settings settings_;  // as the file says, without the command line's flags
@@ -53,8 +55,10 @@ class DesktopSession final : public QObject {
   ClipboardShortening* clipboard_;
   TrayIcon* tray_ = nullptr;
   DesktopShortcut* shortcut_ = nullptr;  // only for the Quorvel that owns the bus name
-  bool quitting_ = false;                // waiting for open shortenings before the window closes
-  bool leaving_ = false;                 // the window's close goes through
+  bool publish_after_first_frame_ = false;
+  bool published_ = false;
+  bool quitting_ = false;  // waiting for open shortenings before the window closes
+  bool leaving_ = false;   // the window's close goes through
 };
 
 }  // namespace quorvel::app
