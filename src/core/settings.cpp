@@ -139,10 +139,7 @@ SettingsRead read_settings(const std::filesystem::path& file) {
   return SettingsParser().parse(text);
 }
 
-std::filesystem::path settings_file() {
-  const std::filesystem::path config = user_config_folder();
-  return config.empty() ? config : config / "quorvel" / "quorvel.conf";
-}
+std::filesystem::path settings_file() { return settings_file_path(); }
 
 ParsedProxy parse_proxy(std::string_view text) {
   std::string_view address = text;

@@ -44,9 +44,7 @@ InterfaceEntry own_entry(const catalogue::OwnService& service) {
 
 }  // namespace
 
-std::filesystem::path user_own_services_folder() {
-  return catalogue::own_services_folder(core::user_config_folder());
-}
+std::filesystem::path user_own_services_folder() { return core::own_services_path(); }
 
 void append_own_services(std::vector<InterfaceEntry>& interfaces, const std::filesystem::path& folder) {
   if (folder.empty()) return;

@@ -70,8 +70,7 @@ const front::LoadedCatalogue* HostSession::catalogue() {
   if (!catalogue_) {
     catalogue_ = front::load_interfaces(settings_.catalogue, errors_);
     if (catalogue_->failure.empty())
-      front::append_own_services(catalogue_->interfaces,
-                                 catalogue::own_services_folder(core::user_config_folder()));
+      front::append_own_services(catalogue_->interfaces, core::own_services_path());
   }
   return catalogue_->failure.empty() ? &*catalogue_ : nullptr;
 }

@@ -88,6 +88,13 @@ TEST_F(ManyLinks, CsvInAndCsvOut) {
   EXPECT_THAT(headless.err, HasSubstr("no column named url, address or long"));
 }
 
+TEST_F(ManyLinks, CsvOutNeverStartsACellWithAFormula) {
+  const CliResult result =
+      cli({"shorten", "--csv", write_scratch("formula.csv", "url\r\n@SUM(1+1)\r\n"), "--format", "csv"});
+  ASSERT_EQ(result.out_lines().size(), 2u) << result.err;
+  EXPECT_THAT(result.out_lines()[1], ::testing::StartsWith("'@SUM(1+1),"));
+}
+
 TEST_F(ManyLinks, TrackingParametersLeaveBeforeSending) {
   const CliResult result =
       cli({"shorten", "--strip-tracking", "https://a.example/x?utm_source=n&id=1&fbclid=2#top"});

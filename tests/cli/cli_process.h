@@ -11,6 +11,7 @@ namespace quorvel::cli::testing {
 
 struct CliRun {
   std::vector<std::string> arguments{};
+  std::string program{};         // a copy of quorvel-cli elsewhere; empty for the one built
   std::string input{};           // standard input; closed at its end
   bool close_input = false;      // start with no standard input at all (descriptor 0 closed)
   bool hold_input_open = false;  // a small input through a pipe that stays open until the end

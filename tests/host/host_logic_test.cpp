@@ -8,6 +8,7 @@
 #include "core/qr_code.h"
 #include "host/caller_origin.h"
 #include "host/frame.h"
+#include "host/host_reply.h"
 #include "host/host_request.h"
 #include "host/qr_svg.h"
 
@@ -118,6 +119,36 @@ TEST(HostRequest, RefusesWhatItCannotRead) {
     ASSERT_TRUE(std::holds_alternative<RequestError>(parsed.request)) << message;
     EXPECT_THAT(std::get<RequestError>(parsed.request).message, HasSubstr(words)) << message;
   }
+}
+
+TEST(HostRequest, ATypeOrIdTooLongToRepeatIsNotRepeated) {
+  const std::string longest(max_repeated_size, 'x');
+  const std::string over = longest + 'x';
+  const auto kept = parse_request(nlohmann::json{{"type", "services"}, {"id", longest}}.dump());
+  EXPECT_EQ(kept.id, longest);
+  EXPECT_TRUE(std::holds_alternative<Request>(kept.request));
+
+  const auto long_id = parse_request(nlohmann::json{{"type", "services"}, {"id", over}}.dump());
+  EXPECT_EQ(long_id.id, nullptr);
+  EXPECT_EQ(long_id.type_word, "services");
+  ASSERT_TRUE(std::holds_alternative<RequestError>(long_id.request));
+  EXPECT_EQ(std::get<RequestError>(long_id.request).message, "\"id\" is over 256 bytes");
+
+  const auto long_type = parse_request(nlohmann::json{{"type", over}, {"id", 7}}.dump());
+  EXPECT_EQ(long_type.type_word, "");
+  EXPECT_EQ(long_type.id, 7);
+  ASSERT_TRUE(std::holds_alternative<RequestError>(long_type.request));
+  EXPECT_THAT(std::get<RequestError>(long_type.request).message, HasSubstr("unknown request type"));
+}
+
+TEST(HostReply, AReplyOverTheLimitBecomesAnErrorWithin) {
+  nlohmann::ordered_json reply = reply_head("expand", "r1", true);
+  reply["link"] = std::string(max_message_size, 'x');
+  const auto error = nlohmann::json::parse(reply_message(reply));
+  EXPECT_EQ(
+      error,
+      nlohmann::json::parse(
+          R"({"type":"expand","id":"r1","ok":false,"error":"the reply is over the browser's limit of 1 MiB"})"));
 }
 
 TEST(HostCaller, OnlyQuorvelsOwnExtensionIsServed) {

@@ -39,7 +39,8 @@ constexpr CommandText browser_text{
     "written or removed is printed, one per line.\n"
     "\n"
     "Exit status: 0 done; 1 a manifest could not be written or removed, the host\n"
-    "or a profile folder is missing, or HOME is not set; 2 usage error."};
+    "or a profile folder is missing, the host's path is not UTF-8, or HOME is\n"
+    "not set; 2 usage error."};
 
 class BrowserCommand final : public Command {
  public:
@@ -79,6 +80,10 @@ class BrowserCommand final : public Command {
     const fs::path host = core::native_host_program();
     if (host.empty()) {
       errors.report("cannot find quorvel-native-host beside quorvel-cli (in <prefix>/lib/quorvel/)");
+      return not_done_status;
+    }
+    if (const std::string refusal = core::host_path_refusal(host); !refusal.empty()) {
+      errors.report(refusal);
       return not_done_status;
     }
     for (const fs::path& profile : profiles_) {

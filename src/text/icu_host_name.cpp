@@ -1,10 +1,9 @@
-#include "text/host_name.h"
-
 #include <unicode/uidna.h>
 
 #include <climits>
 
 #include "text/c_handle.h"
+#include "text/host_name.h"
 
 namespace quorvel::text {
 namespace {

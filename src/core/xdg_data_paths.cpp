@@ -1,9 +1,11 @@
-#include "core/data_paths.h"
-
+// Places on Linux: the XDG folders, and the installation prefix.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+
+#include "catalogue/own_service_folder.h"
+#include "core/data_paths.h"
 
 namespace quorvel::core {
 namespace {
@@ -65,5 +67,12 @@ fs::path history_file() {
 }
 
 fs::path user_config_folder() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
+
+fs::path settings_file_path() {
+  const fs::path config = user_config_folder();
+  return config.empty() ? config : config / "quorvel" / "quorvel.conf";
+}
+
+fs::path own_services_path() { return catalogue::own_services_folder(user_config_folder()); }
 
 }  // namespace quorvel::core
