@@ -1,6 +1,5 @@
-// quorvel-cli shorten with --text, --csv, --parallel or --format csv: the
-// addresses go out as one batch of the core, several at a time, and come
-// back in the order given.
+// quorvel-cli shorten: the addresses go out as one batch of the core,
+// several at a time, and come back in the order given.
 #pragma once
 
 #include <functional>
@@ -22,8 +21,9 @@ enum class ManyLinksOutput {
 struct ManyLinks {
   const front::InterfaceEntry* service = nullptr;
   core::BatchOptions options;  // everything but the request, which comes from `service`
-  // A text whose links are shortened (UTF-8); else `addresses`.
+  // A text whose links are shortened (UTF-8); else `lines` when set; else `addresses`.
   std::optional<std::string> text;
+  core::AddressSource lines;           // addresses as they are read (standard input), UTF-8
   std::vector<std::string> addresses;  // UTF-8
   ManyLinksOutput output = ManyLinksOutput::lines;
   // Told of each short link that came back, once per address (the history
