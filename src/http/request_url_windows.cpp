@@ -35,8 +35,10 @@ std::optional<std::string> split_request_url(std::string_view url) {
   const auto prepared = prepare_request_url(url);
   const WinHttpCalls* w = winhttp_calls();
   if (!prepared || !w || !is_plain_host(prepared->ascii_host)) return std::nullopt;
-  // Prepared, the URL is ASCII.
-  const std::wstring wide_url(prepared->url.begin(), prepared->url.end());
+  // Prepared, the URL is ASCII. The fragment never travels.
+  const std::string_view without_fragment =
+      std::string_view(prepared->url).substr(0, prepared->url.find('#'));
+  const std::wstring wide_url(without_fragment.begin(), without_fragment.end());
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = DWORD(-1);
@@ -51,8 +53,7 @@ std::optional<std::string> split_request_url(std::string_view url) {
       !text::equal_ignoring_ascii_case(std::string(host.begin(), host.end()), bracketless))
     return std::nullopt;
 
-  // Credentials in the URL are not used; the fragment never travels; with no
-  // path, the query goes too.
+  // Credentials in the URL are not used; with no path, the query goes too.
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
   std::string out = secure ? "https://" : "http://";
   out += ascii_host;
@@ -60,8 +61,7 @@ std::optional<std::string> split_request_url(std::string_view url) {
   if (parts.nPort != default_port) out += ":" + std::to_string(parts.nPort);
   const std::wstring_view path = part(parts.lpszUrlPath, parts.dwUrlPathLength);
   if (prepared->path_empty || path.empty()) return out + "/";
-  std::wstring_view extra = part(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  extra = extra.substr(0, extra.find(L'#'));
+  const std::wstring_view extra = part(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   out.append(path.begin(), path.end());
   out.append(extra.begin(), extra.end());
   return out;

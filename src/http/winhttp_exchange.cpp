@@ -79,7 +79,8 @@ struct LegEvents {
   std::optional<Clock::time_point> request_sent;
   Clock::time_point last_progress = Clock::now();
   DWORD secure_failure_flags = 0;
-  std::string send_body;  // must live until the send completes
+  std::uint64_t bytes_received = 0;  // of the reply, over the leg
+  std::string send_body;             // must live until the send completes
   std::string read_buffer;
 
   ~LegEvents() {
@@ -120,8 +121,10 @@ void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
       case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
         events->request_sent = now;
         break;
-      case WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER:
       case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
+        events->bytes_received += *static_cast<const DWORD*>(info);
+        break;
+      case WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER:
         break;
       default:
         return;
@@ -335,6 +338,9 @@ struct HttpExchange::State {
       case Waited::failed: {
         const std::lock_guard lock(events->mutex);
         cause = winhttp_failure_cause({events->error, events->secure_failure_flags, via_proxy});
+        // WinHTTP names a reply it cannot read and no reply at all alike.
+        if (cause == TransferCause::not_http && events->bytes_received == 0)
+          cause = TransferCause::nothing_received;
         break;
       }
       case Waited::timed_out:
@@ -369,9 +375,12 @@ struct HttpExchange::State {
       return failure_before_headers(Waited::failed, true);
     if (const Waited sent = wait_for_operation(true); sent != Waited::completed)
       return failure_before_headers(sent, true);
-    if (!start(w->receive_response(request, nullptr))) return failure_before_headers(Waited::failed, false);
-    if (const Waited received = wait_for_operation(true); received != Waited::completed)
-      return failure_before_headers(received, false);
+    // Interim replies (1xx) come before the final one; WinHTTP may hand them out.
+    do {
+      if (!start(w->receive_response(request, nullptr))) return failure_before_headers(Waited::failed, false);
+      if (const Waited received = wait_for_operation(true); received != Waited::completed)
+        return failure_before_headers(received, false);
+    } while (is_interim(query_status_code()));
     return std::nullopt;
   }
 
@@ -387,6 +396,16 @@ struct HttpExchange::State {
     value.resize(size / sizeof(wchar_t));
     return value;
   }
+
+  DWORD query_status_code() {
+    DWORD code = 0;
+    DWORD size = sizeof code;
+    w->query_headers(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                     WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX);
+    return code;
+  }
+
+  static bool is_interim(DWORD code) { return code >= 100 && code <= 199 && code != 101; }
 
   // The leg's response headers into the collector; false when they cannot be read.
   bool collect_headers() {
@@ -479,7 +498,10 @@ struct HttpExchange::State {
       if (!start(w->query_data_available(request, nullptr))) return read_failure(Waited::failed);
       if (const Waited waited = wait_for_operation(); waited != Waited::completed)
         return read_failure(waited);
-      const DWORD available = std::min(events->count, max_read_size);
+      DWORD available = std::min(events->count, max_read_size);
+      // Nothing past the announced length belongs to this response.
+      if (announced)
+        available = static_cast<DWORD>(std::min<std::uint64_t>(available, *announced - response.body_size()));
       if (available == 0) break;
       if (max_body_size && available > *max_body_size - response.body_size()) return body_over_limit();
       try {
