@@ -20,6 +20,16 @@ std::string percent_encode_loose_bytes(std::string_view gbk_part) {
   return text::percent_encode(text::gbk_to_utf8(gbk_part).view(), text::PercentEncoded::spaces_and_non_ascii);
 }
 
+// The path, query and fragment each encoded alone: a converter that writes
+// "?" for a byte it cannot read must not start a query inside the path.
+std::string percent_encode_rest(std::string_view gbk_rest) {
+  const auto query = std::min(gbk_rest.find_first_of("?#"), gbk_rest.size());
+  std::string path = percent_encode_loose_bytes(gbk_rest.substr(0, query));
+  for (std::size_t at = path.find('?'); at != std::string::npos; at = path.find('?', at))
+    path.replace(at, 1, "%3F");
+  return path + percent_encode_loose_bytes(gbk_rest.substr(query));
+}
+
 bool is_scheme(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return text::is_ascii_letter(static_cast<unsigned char>(c));
@@ -70,7 +80,7 @@ std::optional<PreparedUrl> prepare_request_url(std::string_view url) {
   std::string prepared =
       std::string(url.substr(0, host_start)) + *ascii_host +
       std::string(url.substr(host_start + host.size(), authority_end - host_start - host.size())) +
-      percent_encode_loose_bytes(rest);
+      percent_encode_rest(rest);
   return PreparedUrl{std::move(prepared), std::move(*ascii_host), !rest.starts_with('/')};
 }
 
