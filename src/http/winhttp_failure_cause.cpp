@@ -27,6 +27,11 @@ constexpr std::pair<std::uint32_t, TransferCause> error_causes[] = {
     {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, TransferCause::not_http},
     {ERROR_WINHTTP_HEADER_SIZE_OVERFLOW, TransferCause::not_http},
     {ERROR_WINHTTP_REDIRECT_FAILED, TransferCause::redirect_scheme},
+    // Wine hands on the socket's own error where Windows names a WinHTTP one.
+    {WSAETIMEDOUT, TransferCause::timed_out},
+    {WSAECONNRESET, TransferCause::connection_reset},
+    {WSAECONNABORTED, TransferCause::connection_reset},
+    {WSAECONNREFUSED, TransferCause::connection_refused},
 };
 
 // A refused certificate's flags, the most telling first; none of them: certificate_untrusted.

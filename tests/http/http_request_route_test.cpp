@@ -14,6 +14,7 @@
 #include "support/socket_io.h"
 #include "support/tls_identity.h"
 #include "trusted_certificate.h"
+#include "wine_faults.h"
 
 namespace quorvel::http {
 namespace {
@@ -123,6 +124,7 @@ TEST(Tls, ARedirectFromHttpsBackToHttpIsHandedBackUnfollowed) {
 }
 
 TEST(Proxy, PlainRequestsAreForwardedWithProxyCredentials) {
+  QUORVEL_SKIP_ON_WINE_FAULT(WineFault::proxy_request_form);
   LoopbackServer server(reply_with("via proxy"));
   LoopbackProxy proxy;
   HttpRequestOptions options = get(server.base_url() + "/p?x=1", 2);
@@ -159,8 +161,12 @@ TEST(Proxy, ARefusingProxyFailsWith711AndSaysSo) {
   int closed_port = 0;
   { closed_port = LoopbackServer(always({""})).port(); }
   LoopbackProxy proxy;
-  for (const std::string& through : {"127.0.0.1:" + std::to_string(closed_port), proxy.address()}) {
+  const std::pair<std::string, std::optional<WineFault>> proxies[] = {
+      {"127.0.0.1:" + std::to_string(closed_port), std::nullopt},
+      {proxy.address(), WineFault::refused_tunnel_is_tls_failure}};
+  for (const auto& [through, wine_fault] : proxies) {
     SCOPED_TRACE(through);
+    if (meets_wine_fault(wine_fault)) continue;
     HttpRequestOptions options = get("https://quorvel-test.invalid/", 2);
     options.proxy = through;
     const Exchange e = exchange(options);

@@ -34,8 +34,8 @@ TEST(RequestTarget, FollowsThePathAndQueryRules) {
       // Invalid GBK among Chinese: a byte no character starts with, a lead byte
       // without its trail, and one at the very end.
       {"/\xD6\xD0\xFF\xD6\xD0", "/%E4%B8%AD%EF%A3%B5%E4%B8%AD"},
-      // Its "?" stays in the path.
-      {"/\xD6 \xD6\xD0", "/%EF%BF%BD%20%E4%B8%AD", "/%3F%20%E4%B8%AD"},
+      // Windows reads the lead byte and the space as one bad character; its "?" stays in the path.
+      {"/\xD6 \xD6\xD0", "/%EF%BF%BD%20%E4%B8%AD", "/%3F%E4%B8%AD"},
       {"/a?b=\xD6", "/a?b=%EF%BF%BD", "/a?b=?"},
   };
   for (const auto& c : cases) {

@@ -24,6 +24,10 @@ std::string_view wine_fault_text(WineFault fault) {
       return "a header line holding a zero byte is read, cut at the zero";
     case WineFault::default_port_in_proxy_target:
       return "a proxied request's target names the default port";
+    case WineFault::proxy_request_form:
+      return "a proxied request to an IP address goes in origin form and without the proxy's credentials";
+    case WineFault::refused_tunnel_is_tls_failure:
+      return "a proxy's refusal of a tunnel is reported as a TLS failure";
   }
   return "";
 }

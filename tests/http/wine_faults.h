@@ -17,6 +17,8 @@ enum class WineFault {
   no_header_size_limit,                    // endless header lines are read until the time-out
   zero_byte_in_header_accepted,            // a header line holding a NUL is read as cut there
   default_port_in_proxy_target,            // the proxy is asked for http://host:80/p
+  proxy_request_form,                      // to an IP address: origin form, no proxy credentials
+  refused_tunnel_is_tls_failure,           // a proxy's refusal of CONNECT reads as a TLS failure
 };
 
 std::string_view wine_fault_text(WineFault fault);
