@@ -255,7 +255,9 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failure, EndsWithItsNumberedMessageWithinTheTimeOut) {
   const FailureCase& c = GetParam();
-  if (c.wine_fault) QUORVEL_SKIP_ON_WINE_FAULT(*c.wine_fault);
+  if (c.wine_fault) {
+    QUORVEL_SKIP_ON_WINE_FAULT(*c.wine_fault);
+  }
   LoopbackServer server(always(c.reply));
   HttpResponse before;
   before.raw_headers = "kept";
