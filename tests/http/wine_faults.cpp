@@ -28,6 +28,8 @@ std::string_view wine_fault_text(WineFault fault) {
       return "a proxied request to an IP address goes in origin form and without the proxy's credentials";
     case WineFault::refused_tunnel_is_tls_failure:
       return "a proxy's refusal of a tunnel is reported as a TLS failure";
+    case WineFault::silent_server_holds_up_others:
+      return "a request waiting on a server that never answers holds up the process's other requests";
   }
   return "";
 }

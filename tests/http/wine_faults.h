@@ -19,6 +19,7 @@ enum class WineFault {
   default_port_in_proxy_target,            // the proxy is asked for http://host:80/p
   proxy_request_form,                      // to an IP address: origin form, no proxy credentials
   refused_tunnel_is_tls_failure,           // a proxy's refusal of CONNECT reads as a TLS failure
+  silent_server_holds_up_others,           // one request waiting on a silent server stalls the others
 };
 
 std::string_view wine_fault_text(WineFault fault);
