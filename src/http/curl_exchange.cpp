@@ -1,5 +1,3 @@
-#include "http/http_exchange.h"
-
 #include <curl/curl.h>
 #include <sys/socket.h>
 
@@ -11,6 +9,7 @@
 #include "http/curl_failure_cause.h"
 #include "http/event_pump.h"
 #include "http/fixed_addresses.h"
+#include "http/http_exchange.h"
 #include "http/redirect_target.h"
 #include "http/response_collector.h"
 #include "http/stop_signal.h"
