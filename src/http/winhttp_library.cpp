@@ -32,6 +32,7 @@ std::optional<WinHttpCalls> load() {
       find(library, "WinHttpReadData", c.read_data) &&
       find(library, "WinHttpQueryHeaders", c.query_headers) &&
       find(library, "WinHttpTimeToSystemTime", c.time_to_system_time) &&
+      find(library, "WinHttpTimeFromSystemTime", c.time_from_system_time) &&
       find(library, "WinHttpCloseHandle", c.close_handle);
   if (!complete) return std::nullopt;
   return c;

@@ -24,6 +24,7 @@ struct WinHttpCalls {
   decltype(&::WinHttpReadData) read_data;
   decltype(&::WinHttpQueryHeaders) query_headers;
   decltype(&::WinHttpTimeToSystemTime) time_to_system_time;
+  decltype(&::WinHttpTimeFromSystemTime) time_from_system_time;
   decltype(&::WinHttpCloseHandle) close_handle;
 };
 
