@@ -109,7 +109,8 @@ int run_many_links(const ManyLinks& run, StandardOutput& output, StandardError& 
   std::vector<std::string> text_addresses;
   if (run.text) {
     spans = core::find_links(*run.text);
-    for (const core::LinkSpan& span : spans) text_addresses.emplace_back(span.in(*run.text));
+    for (const core::LinkSpan& span : spans)
+      text_addresses.push_back(core::link_address(*run.text, span, run.text_kind));
   }
   const std::vector<std::string>& addresses = run.text ? text_addresses : run.addresses;
   if (const std::string refusal = core::batch_size_refusal(addresses.size()); !refusal.empty()) {

@@ -10,6 +10,7 @@
 #include "cli/row_collector.h"
 #include "cli/standard_streams.h"
 #include "core/link_batch.h"
+#include "core/link_finder.h"
 
 namespace quorvel::cli {
 
@@ -24,7 +25,8 @@ struct ManyLinks {
   core::BatchOptions options;  // everything but the request, which comes from `service`
   // A text whose links are shortened (UTF-8); else `addresses`.
   std::optional<std::string> text;
-  std::vector<std::string> addresses;  // UTF-8
+  core::TextKind text_kind = core::TextKind::plain;  // how the text writes its addresses
+  std::vector<std::string> addresses;                // UTF-8
   ManyLinksOutput output = ManyLinksOutput::lines;
   // Told of each short link that came back, once per address (the history
   // keeps it, also one its check found leading elsewhere).

@@ -4,21 +4,31 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "cli/line_reader.h"
 #include "core/batch_csv.h"
 #include "core/link_batch.h"
+#include "core/link_finder.h"
 
 namespace quorvel::cli {
 namespace {
 
 constexpr std::string_view blanks = " \t\r\n\v\f";
 
+std::string too_large(const std::string& what) {
+  return what + " is larger than " + std::to_string(core::longest_batch_input >> 20) +
+         " MiB; nothing was sent";
+}
+
+// Read in pieces, so that /dev/zero or a huge file stops at the limit.
 std::optional<std::string> read_file(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read " + path + ": " + std::strerror(errno);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string piece(std::size_t{64} << 10, '\0');
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    bytes.append(piece, 0, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > core::longest_batch_input) return too_large(path);
+  }
   if (in.bad()) return "cannot read " + path;
   return std::nullopt;
 }
@@ -66,9 +76,13 @@ std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLi
   if (options.text) {
     std::string text;
     if (source.arguments.empty()) {
-      text = LineReader(source.input, source.wake).rest();
+      LineReader reader(source.input, source.wake, core::longest_batch_input);
+      text = reader.rest();
+      if (reader.over_limit()) return too_large("standard input");
     } else if (auto error = read_file(source.arguments.front(), text)) {
       return error;
+    } else {
+      run.text_kind = core::text_kind_of(source.arguments.front());
     }
     run.text = std::move(text);
     return std::nullopt;
@@ -85,12 +99,13 @@ std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLi
     run.addresses = source.arguments;
     return std::nullopt;
   }
-  LineReader reader(source.input, source.wake);
+  LineReader reader(source.input, source.wake, core::longest_batch_input);
   while (const std::optional<std::string> line = reader.next_line()) {
     const std::size_t first = line->find_first_not_of(blanks);
     if (first == std::string::npos) continue;  // blank lines, as plain shorten skips them
     run.addresses.push_back(line->substr(first, line->find_last_not_of(blanks) - first + 1));
   }
+  if (reader.over_limit()) return too_large("standard input");
   return std::nullopt;
 }
 

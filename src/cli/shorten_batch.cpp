@@ -60,8 +60,7 @@ Outcome shorten_one(std::string_view address, const Batch& batch) {
   core::Generation generation = core::generate(service.request(), address, batch.options);
   std::string failure = failure_reason(generation);
   std::optional<core::LinkCheck> check;
-  if (failure.empty() && batch.verify)
-    check = core::check_link(generation.shown, address, batch.link_requests);
+  if (failure.empty() && batch.verify) check = core::check_link(generation, address, batch.link_requests);
   return {std::move(generation), std::move(failure), std::move(check)};
 }
 

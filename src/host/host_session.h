@@ -10,6 +10,7 @@
 #include "cli/cli_catalogue.h"
 #include "cli/cli_settings.h"
 #include "cli/standard_streams.h"
+#include "core/key_mask.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
 #include "host/host_request.h"
@@ -35,6 +36,9 @@ class HostSession {
   std::optional<cli::LoadedCatalogue> catalogue_;
   history::Store history_;
   history::Writer history_writer_;  // after the store it writes
+  // The keys own services were sent in this conversation: a link made with
+  // one may redirect to an address that holds it.
+  core::KeyMask sent_keys_;
 };
 
 }  // namespace quorvel::host

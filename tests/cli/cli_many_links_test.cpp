@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "cli/cli_process.h"
 #include "cli/echoing_service.h"
 #include "support/loopback_catalogue.h"
+#include "support/loopback_server.h"
 
 namespace quorvel::cli::testing {
 namespace {
@@ -85,6 +87,64 @@ TEST_F(ManyLinks, CsvInAndCsvOut) {
   const CliResult headless = cli({"shorten", "--csv", write_scratch("bad.csv", "https://a.example/1\n")});
   EXPECT_EQ(headless.exit_status, 1);
   EXPECT_THAT(headless.err, HasSubstr("no column named url, address or long"));
+}
+
+// Links whose request was under way when a signal came were not refused by
+// the service: the error column and standard error say so.
+TEST(ManyLinksInterrupted, LinksInFlightSayInterrupted) {
+  quorvel::testing::LoopbackServer silent([](const quorvel::testing::RecordedRequest&) {
+    quorvel::testing::ScriptedReply silence;
+    silence.keep_open_after = true;
+    return silence;
+  });
+  const quorvel::testing::LoopbackCatalogue catalogue{
+      {{"Silent", "GET", "$Url$", silent.base_url() + "/s?u=", "UTF-8"}}};
+  std::size_t asked = 0;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    asked += 2;
+    const CliResult result = run_cli({.arguments = {"--catalogue", catalogue.base_address(), "shorten",
+                                                    "--text", "--parallel", "2", "--format", "csv"},
+                                      .input = "https://a.example/1 https://a.example/2 https://a.example/3",
+                                      .interrupt_when = [&] { return silent.requests().size() >= asked; },
+                                      .interrupt_signal = signal_number});
+    EXPECT_EQ(result.exit_status, 128 + signal_number);
+    const std::string in_flight = "interrupted before the service answered; no short link";
+    EXPECT_EQ(result.out_lines(), (std::vector<std::string>{
+                                      "long,short,check,error\r", "https://a.example/1,,," + in_flight + "\r",
+                                      "https://a.example/2,,," + in_flight + "\r",
+                                      "https://a.example/3,,,not sent: the run was interrupted\r"}));
+    EXPECT_THAT(result.err, HasSubstr("'https://a.example/1': " + in_flight));
+    EXPECT_THAT(result.err, Not(HasSubstr("712")));
+  }
+}
+
+// Past 16 MiB nothing is read further and nothing is sent, from a file, a
+// device that never ends or standard input.
+TEST_F(ManyLinks, InputOverTheLimitIsRefusedAndNothingSent) {
+  const std::string over = "https://a.example/1\n" + std::string(16 << 20, 'a');
+  const std::string text_file = write_scratch("big.txt", over);
+  const std::string csv_file = write_scratch("big.csv", "url\n" + over);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"--text", text_file}, "", text_file},     {{"--csv", csv_file}, "", csv_file},
+      {{"--text", "/dev/zero"}, "", "/dev/zero"}, {{"--csv", "/dev/zero"}, "", "/dev/zero"},
+      {{"--text"}, over, "standard input"},       {{"--parallel", "2"}, over, "standard input"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "shorten");
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const CliResult result = cli(arguments, c.input);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr(c.named + " is larger than 16 MiB; nothing was sent"));
+  }
+  EXPECT_TRUE(service.requests().empty());
 }
 
 TEST_F(ManyLinks, TrackingParametersLeaveBeforeSending) {
