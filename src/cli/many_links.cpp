@@ -116,7 +116,8 @@ int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::S
   std::vector<std::string> text_addresses;
   if (run.text) {
     spans = core::find_links(*run.text);
-    for (const core::LinkSpan& span : spans) text_addresses.emplace_back(span.in(*run.text));
+    for (const core::LinkSpan& span : spans)
+      text_addresses.push_back(core::link_address(*run.text, span, run.text_kind));
   }
   const std::vector<std::string>& addresses = run.text ? text_addresses : run.addresses;
   const bool streamed = !run.text && run.lines;
@@ -141,6 +142,12 @@ int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::S
     core::run_link_batch(addresses, options, tell);
   printer.finish(run.text ? std::string_view(*run.text) : std::string_view(), spans);
   if (interrupted()) return interrupted_exit_status;
+  if (streamed && run.lines_failure) {
+    if (const std::optional<std::string> failure = run.lines_failure()) {
+      errors.report(*failure);
+      return 1;
+    }
+  }
   return printer.all_made() && printer.written() ? 0 : 1;
 }
 

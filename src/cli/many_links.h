@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/link_batch.h"
+#include "core/link_finder.h"
 #include "front/row_collector.h"
 #include "front/standard_streams.h"
 
@@ -23,7 +25,10 @@ struct ManyLinks {
   core::BatchOptions options;  // everything but the request, which comes from `service`
   // A text whose links are shortened (UTF-8); else `lines` when set; else `addresses`.
   std::optional<std::string> text;
-  core::AddressSource lines;           // addresses as they are read (standard input), UTF-8
+  core::TextKind text_kind = core::TextKind::plain;  // how the text writes its addresses
+  core::AddressSource lines;                         // addresses as they are read (standard input), UTF-8
+  // After `lines` ended: why they ended early, if they did.
+  std::function<std::optional<std::string>()> lines_failure;
   std::vector<std::string> addresses;  // UTF-8
   ManyLinksOutput output = ManyLinksOutput::lines;
   // Told of each short link that came back, once per address (the history

@@ -10,6 +10,7 @@
 #include "cli/line_reader.h"
 #include "core/batch_csv.h"
 #include "core/link_batch.h"
+#include "core/link_finder.h"
 
 namespace quorvel::cli {
 namespace {
@@ -22,10 +23,20 @@ std::string_view trimmed(std::string_view address) {
   return address.substr(first, address.find_last_not_of(blanks) - first + 1);
 }
 
+std::string too_large(const std::string& what) {
+  return what + " is larger than " + std::to_string(core::longest_batch_input >> 20) +
+         " MiB; nothing was sent";
+}
+
+// Read in pieces, so that /dev/zero or a huge file stops at the limit.
 std::optional<std::string> read_file(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read " + path + ": " + std::strerror(errno);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string piece(std::size_t{64} << 10, '\0');
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    bytes.append(piece, 0, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > core::longest_batch_input) return too_large(path);
+  }
   if (in.bad()) return "cannot read " + path;
   return std::nullopt;
 }
@@ -73,9 +84,13 @@ std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLi
   if (options.text) {
     std::string text;
     if (source.arguments.empty()) {
-      text = LineReader(source.input, source.wake).rest();
+      LineReader reader(source.input, source.wake, core::longest_batch_input);
+      text = reader.rest();
+      if (reader.over_limit()) return too_large("standard input");
     } else if (auto error = read_file(source.arguments.front(), text)) {
       return error;
+    } else {
+      run.text_kind = core::text_kind_of(source.arguments.front());
     }
     run.text = std::move(text);
     return std::nullopt;
@@ -92,14 +107,21 @@ std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLi
     for (const std::string& argument : source.arguments) run.addresses.emplace_back(trimmed(argument));
     return std::nullopt;
   }
-  // Each line goes out as it is read, so a link comes back before the input ends.
-  run.lines = [reader =
-                   std::make_shared<LineReader>(source.input, source.wake)]() -> std::optional<std::string> {
+  // Each line goes out as it is read, so a link comes back before the input ends;
+  // a line past the limit ends the reading.
+  const auto reader = std::make_shared<LineReader>(source.input, source.wake, core::longest_batch_input);
+  run.lines = [reader]() -> std::optional<std::string> {
     while (const std::optional<std::string> line = reader->next_line()) {
+      if (reader->over_limit()) break;
       const std::string_view address = trimmed(*line);
       if (!address.empty()) return std::string(address);  // blank lines are skipped
     }
     return std::nullopt;
+  };
+  run.lines_failure = [reader]() -> std::optional<std::string> {
+    if (!reader->over_limit()) return std::nullopt;
+    return "a line of standard input is larger than " + std::to_string(core::longest_batch_input >> 20) +
+           " MiB; it was not sent";
   };
   return std::nullopt;
 }

@@ -128,7 +128,7 @@ class LinkBatch {
       link.state = LinkState::failed;
       return link;
     }
-    if (options_.verify) link.check = check_link(link.generation->shown, link.sent, options_.link_requests);
+    if (options_.verify) link.check = check_link(*link.generation, link.sent, options_.link_requests);
     const bool elsewhere = link.check && link.check->verdict == LinkVerdict::leads_elsewhere;
     link.state = elsewhere ? LinkState::failed : LinkState::made;
     return link;

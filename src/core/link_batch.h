@@ -18,6 +18,8 @@
 namespace quorvel::core {
 
 inline constexpr std::size_t most_batch_addresses = 10'000;
+// The most of a text or a list of addresses read for one batch, in bytes.
+inline constexpr std::size_t longest_batch_input = std::size_t{16} << 20;
 inline constexpr int default_parallel_requests = 4;
 inline constexpr int most_parallel_requests = 16;
 // A busy service's Retry-After is waited for up to this long, then asked once more.

@@ -289,6 +289,11 @@ TEST_F(DesktopBusTest, ShortenAnswersTheLinkItsCheckAndWhyNot) {
   const Refused refused[] = {
       {QStringLiteral("not a link"), QString(), QString::fromUtf8("不是 http 或 https 网址，未发送请求")},
       {address, QStringLiteral("none such"), QString::fromUtf8("列表中没有名为“none such”的短链服务")},
+      // The core's own refusals, as the window and quorvel-cli word them.
+      {address + QString(3 << 20, QLatin1Char('a')), QString(),
+       QString::fromUtf8("地址超过 2097152 字节，未发送请求")},
+      {address + QString::fromUtf8("☃"), QString(),
+       QString::fromUtf8("地址中有 1 个字符无法用 GBK 表示，而接口未声明 UTF-8，未发送请求")},
   };
   const std::size_t sent = service.requests().size();
   for (const Refused& r : refused) {

@@ -46,8 +46,6 @@ OutsideOutcome describe(const Finished& finished, const QString& service) {
   const core::Generation& generation = finished.generation;
   if (generation.has_short_link()) {
     outcome.link = to_qstring(generation.shown.view());
-  } else if (!generation.sent && generation.key_failure.empty()) {
-    outcome.error = QString::fromUtf8("所选接口的请求方式既不是 GET 也不是 POST，未发送请求");
   } else {
     outcome.error = describe_generation(generation, service, finished.took).placeholder;
     if (outcome.error.isEmpty()) outcome.error = QString::fromUtf8("回复中没有短链");
@@ -205,7 +203,7 @@ void OutsideShortening::send(const QString& address, int row,
     finished.took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (check && finished.generation.has_short_link())
-      finished.check = core::check_link(finished.generation.shown.view(), address.view(), check_options);
+      finished.check = core::check_link(finished.generation, address.view(), check_options);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [arrived, finished] { arrived(finished); }, Qt::QueuedConnection);
   });
