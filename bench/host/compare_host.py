@@ -12,8 +12,7 @@ Both check each new link and keep it in a history of the run's own. Each
 figure is the fastest of its runs; the runs take turns, so a busy stretch of
 the machine slows both alike. Use a Release build.
 DELAY_MS makes the server answer each shortening and each check that much
-later, as a service across the network does; the host draws each link's QR
-code while its check waits for the answer.
+later, as a service across the network does.
 Usage: compare_host.py BUILD_DIR [RUNS] [DELAY_MS]"""
 
 import json

@@ -1,7 +1,5 @@
 #include "host/host_session.h"
 
-#include <future>
-
 #include "catalogue/own_service_folder.h"
 #include "core/data_paths.h"
 #include "core/history_record.h"
@@ -117,15 +115,11 @@ Json HostSession::shorten(const ParsedRequest& parsed, const Request& request) {
     ticket = history_writer_.keep(std::move(*entry));
   const std::string short_link = text::gbk_to_utf8(generation.shown).str();
   reply["short_link"] = short_link;
-  // The code is drawn while the check waits for the service; without a
-  // thread to spare, it is drawn when asked for.
-  std::future<std::optional<std::string>> qr =
-      std::async(std::launch::async | std::launch::deferred, qr_svg, std::string_view(short_link));
   std::optional<core::LinkCheck> check;
   if (settings_.verify) check = core::check_link(generation, request.address, settings_.link_requests);
   reply["check"] = check ? front::check_json(*check) : Json(nullptr);
   if (check) history_writer_.set_verification(ticket, std::string(core::verdict_word(check->verdict)));
-  std::optional<std::string> svg = qr.get();
+  std::optional<std::string> svg = qr_svg(short_link);
   reply["qr_svg"] = svg ? Json(std::move(*svg)) : Json(nullptr);
   return reply;
 }
