@@ -20,9 +20,6 @@ struct CliRun {
   // With hold_input_open: written once standard output is closed, then the
   // input closes, so what it asks for is surely written after the close.
   std::string input_after_close{};
-  // A copy of quorvel-cli elsewhere; empty for the one built. After the input,
-  // so that {arguments, input} still gives the input.
-  std::string program{};
   // "NAME=value" entries over the test's own environment. XDG_CACHE_HOME,
   // XDG_CONFIG_HOME and XDG_DATA_HOME point into a folder of the test run unless given here.
   std::vector<std::string> environment{};
@@ -35,7 +32,9 @@ struct CliRun {
   int interrupt_signal = 2;  // SIGINT
   // Check each new short link; off by default, so shorten never asks a link's host.
   bool check_links = false;
-  std::string program{};  // a copy of quorvel-cli elsewhere; empty for the one built
+  // A copy of quorvel-cli elsewhere; empty for the one built. Last, so that
+  // {arguments, input} still gives the input.
+  std::string program{};
 };
 
 struct CliResult {
