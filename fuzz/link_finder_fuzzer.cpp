@@ -2,6 +2,8 @@
 // or https:// (any letter case) and holds more than its scheme; the links
 // stand in order without overlapping; and a text rebuilt with each link
 // replaced by itself, or with only some replaced, keeps every other byte.
+// The address sent for a link, its character references decoded, is never
+// longer than the link: no reference is shorter than its character.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const quorvel::core::LinkSpan& span : spans) {
     if (span.offset < previous_end || span.offset + span.length > text.size()) std::abort();
     if (!starts_with_scheme(span.in(text))) std::abort();
+    if (quorvel::core::link_address(text, span, quorvel::core::TextKind::html).size() > span.length)
+      std::abort();
     previous_end = span.offset + span.length;
     themselves.emplace_back(std::string(span.in(text)));
     marked.emplace_back("\x01");

@@ -93,6 +93,8 @@ QString address_refusal_words(const core::Generation& generation) {
     case core::AddressRefusal::characters_lost:
       return QString::fromUtf8("地址中有 %1 个字符无法用 GBK 表示，而接口未声明 UTF-8")
           .arg(generation.lost_characters);
+    case core::AddressRefusal::not_web_address:
+      return QString::fromUtf8("不是 http 或 https 网址");
     case core::AddressRefusal::none:
       break;
   }
@@ -113,6 +115,16 @@ GenerationNote describe_generation(const core::Generation& generation, const QSt
     const QString headline = QString::fromUtf8("取不到服务的密钥，未发送请求");
     return {headline, tooltip({headline, QString::fromStdString(generation.key_failure)}),
             QString::fromUtf8("无密钥")};
+  }
+  if (generation.name_refusal != core::NameRefusal::none) {
+    const QString headline = generation.name_refusal == core::NameRefusal::not_offered
+                                 ? QString::fromUtf8("所选服务不支持自定义短链，未发送请求")
+                                 : QString::fromUtf8("短链名称须为 1 到 64 个字母、数字、_ 或 -，未发送请求");
+    return {headline, tooltip({headline}), QString::fromUtf8("未发送")};
+  }
+  if (!generation.sent) {
+    const QString headline = QString::fromUtf8("所选接口的请求方式既不是 GET 也不是 POST，未发送请求");
+    return {headline, tooltip({headline}), QString::fromUtf8("未发送")};
   }
   if (generation.failure_code != 0) return failed_request(generation, took_line);
   if (generation.incomplete_body) return broken_off_reply(generation, took_line);

@@ -19,8 +19,9 @@ struct GenerationNote {
 // The most of a reply the tooltip shows, in characters.
 inline constexpr int reply_excerpt_length = 400;
 
-// For a generation that sent a request, or that sent none for a reason it tells
-// (unsent_with_reason). service is the interface's name.
+// For any generation: one that sent a request, or one that sent none and why
+// (the address or the name refused, no key, a method neither GET nor POST).
+// service is the interface's name.
 GenerationNote describe_generation(const core::Generation& generation, const QString& service,
                                    std::chrono::milliseconds took);
 

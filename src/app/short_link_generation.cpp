@@ -33,6 +33,7 @@ core::Generation generate_short_link(catalogue::WindowControls& window, const Ge
   core::GenerationOptions options;
   options.proxy = text::Text(proxy);
   options.custom_name = text::Text(custom_name);
+  options.any_address = true;  // the box's text goes out as it stands, an empty one too
   core::Generation generation = core::generate(input.request, input.long_address.view(), options);
   // A service without its key, or an address refused, empties the box, as a failed request does.
   if (generation.sent || generation.unsent_with_reason())

@@ -3,7 +3,7 @@
 namespace quorvel::app {
 namespace {
 
-// The window's Chinese; quorvel-cli words the same causes in English (cli/cause_text.cpp).
+// The window's Chinese; quorvel-cli words the same causes in English (front/cause_text.cpp).
 const char* utf8_words(http::TransferCause cause) {
   using http::TransferCause;
   switch (cause) {
@@ -53,6 +53,8 @@ const char* utf8_words(http::TransferCause cause) {
       return "重定向到了既非 http 也非 https 的地址";
     case TransferCause::redirect_elsewhere:
       return "请求带有接口的密钥，不跟随去往其他网站的重定向";
+    case TransferCause::stopped:
+      return "请求被中断";
     case TransferCause::other:
       break;
   }

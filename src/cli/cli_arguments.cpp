@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_table.h"
+#include "core/data_paths.h"
 
 namespace quorvel::cli {
 namespace {
@@ -175,14 +176,16 @@ std::string overview_text() {
       {"-h, --help", "", "print this help and stop; after a command, that\ncommand's options"},
   };
   text += option_lines(own);
+  const core::PlaceNames places = core::place_names();
+  text += "\nThe settings catalogue=, proxy= and verify= in\n" + std::string(places.settings_file) +
+          " apply as for the window; a flag wins\n"
+          "over its setting. history=off there keeps no history at all. The history is\n" +
+          std::string(places.history_file) +
+          ", shared with the window. When the\n"
+          "catalogue cannot be had, the last good copy is used, else the bundled\n"
+          "catalogue.\n" +
+          std::string(places.portable_note);
   text += R"(
-The settings catalogue=, proxy= and verify= in
-$XDG_CONFIG_HOME/quorvel/quorvel.conf apply as for the window; a flag wins
-over its setting. history=off there keeps no history at all. The history is
-$XDG_DATA_HOME/quorvel/history.sqlite3, shared with the window. When the
-catalogue cannot be had, the last good copy is used, else the bundled
-catalogue.
-
 Exit status: 0 every address shortened (and no new link leads elsewhere),
 every link expanded to an answer, or every service checked works and its link
 leads to the test address; 1 otherwise; 2 usage error; 3 no catalogue could

@@ -10,7 +10,8 @@ constexpr std::size_t read_size = 64 * 1024;
 
 }  // namespace
 
-LineReader::LineReader(int descriptor, int wake) : descriptor_(descriptor), wake_(wake) {}
+LineReader::LineReader(int descriptor, int wake, std::size_t limit)
+    : descriptor_(descriptor), wake_(wake), limit_(limit) {}
 
 std::optional<std::string> LineReader::next_line() {
   std::size_t scanned = 0;  // bytes after start_ known to hold no line feed
@@ -48,7 +49,10 @@ bool LineReader::fill() {
   buffer_.resize(old_size + read_size);
   const long got = core::read_unless_woken(descriptor_, wake_, buffer_.data() + old_size, read_size);
   buffer_.resize(old_size + (got > 0 ? static_cast<std::size_t>(got) : 0));
-  if (got > 0) return true;
+  if (got > 0) {
+    if (buffer_.size() <= limit_) return true;
+    over_limit_ = true;
+  }
   ended_ = true;
   return false;
 }

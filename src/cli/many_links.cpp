@@ -36,16 +36,22 @@ std::string shown_link(const core::BatchLink& link) {
 
 class ManyLinksPrinter {
  public:
-  ManyLinksPrinter(const ManyLinks& run, std::size_t total, front::StandardOutput& output,
+  // total: the count of addresses; nothing while they are still being read.
+  ManyLinksPrinter(const ManyLinks& run, std::optional<std::size_t> total, front::StandardOutput& output,
                    front::StandardError& errors)
-      : run_(run), total_(total), output_(output), errors_(errors), replacements_(run.text ? total : 0) {}
+      : run_(run),
+        total_(total),
+        output_(output),
+        errors_(errors),
+        replacements_(run.text ? total.value_or(0) : 0) {}
 
   void start() {
     if (run_.output == ManyLinksOutput::csv) write(core::csv_row({"long", "short", "check", "error"}));
   }
 
   void tell(const core::BatchLink& link) {
-    errors_.progress("shortened " + std::to_string(link.index + 1) + " of " + std::to_string(total_));
+    errors_.progress("shortened " + std::to_string(link.index + 1) +
+                     (total_ ? " of " + std::to_string(*total_) : std::string()));
     const std::string failure = failure_of(link);
     if (!failure.empty()) all_made_ = false;
     // A repeated address was told at its first place.
@@ -95,7 +101,7 @@ class ManyLinksPrinter {
   void write_line(std::string_view line) { written_ = output_.write_line(line) && written_; }
 
   const ManyLinks& run_;
-  std::size_t total_;
+  std::optional<std::size_t> total_;
   front::StandardOutput& output_;
   front::StandardError& errors_;
   std::vector<std::optional<std::string>> replacements_;
@@ -110,9 +116,11 @@ int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::S
   std::vector<std::string> text_addresses;
   if (run.text) {
     spans = core::find_links(*run.text);
-    for (const core::LinkSpan& span : spans) text_addresses.emplace_back(span.in(*run.text));
+    for (const core::LinkSpan& span : spans)
+      text_addresses.push_back(core::link_address(*run.text, span, run.text_kind));
   }
   const std::vector<std::string>& addresses = run.text ? text_addresses : run.addresses;
+  const bool streamed = !run.text && run.lines;
   if (const std::string refusal = core::batch_size_refusal(addresses.size()); !refusal.empty()) {
     errors.report(refusal);
     return 1;
@@ -122,13 +130,24 @@ int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::S
   options.request = run.service->request();
   options.generation.address_form = core::AddressForm::utf8;
   options.refusal = [&run](std::string_view address) { return unsendable(address, *run.service); };
-  options.cancelled = [&output] { return interrupted() || output.failed(); };
+  // A closed pipe stops the sending too: nothing more would arrive.
+  options.cancelled = [&output] { return interrupted() || output.reader_gone(); };
 
-  ManyLinksPrinter printer(run, addresses.size(), output, errors);
+  ManyLinksPrinter printer(run, streamed ? std::nullopt : std::optional(addresses.size()), output, errors);
   printer.start();
-  core::run_link_batch(addresses, options, [&printer](const core::BatchLink& link) { printer.tell(link); });
+  const auto tell = [&printer](const core::BatchLink& link) { printer.tell(link); };
+  if (streamed)
+    core::run_link_stream(run.lines, options, tell);
+  else
+    core::run_link_batch(addresses, options, tell);
   printer.finish(run.text ? std::string_view(*run.text) : std::string_view(), spans);
   if (interrupted()) return interrupted_exit_status;
+  if (streamed && run.lines_failure) {
+    if (const std::optional<std::string> failure = run.lines_failure()) {
+      errors.report(*failure);
+      return 1;
+    }
+  }
   return printer.all_made() && printer.written() ? 0 : 1;
 }
 

@@ -1,13 +1,14 @@
-// quorvel-cli shorten with --text, --csv, --parallel or --format csv: the
-// addresses go out as one batch of the core, several at a time, and come
-// back in the order given.
+// quorvel-cli shorten: the addresses go out as one batch of the core,
+// several at a time, and come back in the order given.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/link_batch.h"
+#include "core/link_finder.h"
 #include "front/row_collector.h"
 #include "front/standard_streams.h"
 
@@ -22,8 +23,12 @@ enum class ManyLinksOutput {
 struct ManyLinks {
   const front::InterfaceEntry* service = nullptr;
   core::BatchOptions options;  // everything but the request, which comes from `service`
-  // A text whose links are shortened (UTF-8); else `addresses`.
+  // A text whose links are shortened (UTF-8); else `lines` when set; else `addresses`.
   std::optional<std::string> text;
+  core::TextKind text_kind = core::TextKind::plain;  // how the text writes its addresses
+  core::AddressSource lines;                         // addresses as they are read (standard input), UTF-8
+  // After `lines` ended: why they ended early, if they did.
+  std::function<std::optional<std::string>()> lines_failure;
   std::vector<std::string> addresses;  // UTF-8
   ManyLinksOutput output = ManyLinksOutput::lines;
   // Told of each short link that came back, once per address (the history

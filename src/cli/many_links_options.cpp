@@ -5,20 +5,38 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "cli/line_reader.h"
 #include "core/batch_csv.h"
 #include "core/link_batch.h"
+#include "core/link_finder.h"
 
 namespace quorvel::cli {
 namespace {
 
-constexpr std::string_view blanks = " \t\r\n\v\f";
+// Blanks around an address are dropped, as a terminal or a file leaves them.
+std::string_view trimmed(std::string_view address) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const std::size_t first = address.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return address.substr(first, address.find_last_not_of(blanks) - first + 1);
+}
 
+std::string too_large(const std::string& what) {
+  return what + " is larger than " + std::to_string(core::longest_batch_input >> 20) +
+         " MiB; nothing was sent";
+}
+
+// Read in pieces, so that /dev/zero or a huge file stops at the limit.
 std::optional<std::string> read_file(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read " + path + ": " + std::strerror(errno);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string piece(std::size_t{64} << 10, '\0');
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    bytes.append(piece, 0, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > core::longest_batch_input) return too_large(path);
+  }
   if (in.bad()) return "cannot read " + path;
   return std::nullopt;
 }
@@ -53,12 +71,12 @@ std::string ManyLinksOptions::conflict(std::size_t arguments, bool json, bool al
   if (text && arguments > 1) return "--text reads one FILE, or standard input";
   if (csv_file && arguments > 0) return "--csv reads the addresses from its file; give no URL";
   if (csv_output && json) return "--format csv and --json do not go together";
-  if (alias && as_batch(false)) return "--alias names the link of one address, not a batch";
+  if (alias && for_many()) return "--alias names the link of one address, not a batch";
   return {};
 }
 
-bool ManyLinksOptions::as_batch(bool strip_tracking_setting) const {
-  return text || csv_file || parallel || csv_output || strip_tracking || strip_tracking_setting;
+bool ManyLinksOptions::for_many() const {
+  return text || csv_file || parallel || csv_output || strip_tracking;
 }
 
 std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLinks& run) {
@@ -66,9 +84,13 @@ std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLi
   if (options.text) {
     std::string text;
     if (source.arguments.empty()) {
-      text = LineReader(source.input, source.wake).rest();
+      LineReader reader(source.input, source.wake, core::longest_batch_input);
+      text = reader.rest();
+      if (reader.over_limit()) return too_large("standard input");
     } else if (auto error = read_file(source.arguments.front(), text)) {
       return error;
+    } else {
+      run.text_kind = core::text_kind_of(source.arguments.front());
     }
     run.text = std::move(text);
     return std::nullopt;
@@ -82,15 +104,25 @@ std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLi
     return std::nullopt;
   }
   if (!source.arguments.empty()) {
-    run.addresses = source.arguments;
+    for (const std::string& argument : source.arguments) run.addresses.emplace_back(trimmed(argument));
     return std::nullopt;
   }
-  LineReader reader(source.input, source.wake);
-  while (const std::optional<std::string> line = reader.next_line()) {
-    const std::size_t first = line->find_first_not_of(blanks);
-    if (first == std::string::npos) continue;  // blank lines, as plain shorten skips them
-    run.addresses.push_back(line->substr(first, line->find_last_not_of(blanks) - first + 1));
-  }
+  // Each line goes out as it is read, so a link comes back before the input ends;
+  // a line past the limit ends the reading.
+  const auto reader = std::make_shared<LineReader>(source.input, source.wake, core::longest_batch_input);
+  run.lines = [reader]() -> std::optional<std::string> {
+    while (const std::optional<std::string> line = reader->next_line()) {
+      if (reader->over_limit()) break;
+      const std::string_view address = trimmed(*line);
+      if (!address.empty()) return std::string(address);  // blank lines are skipped
+    }
+    return std::nullopt;
+  };
+  run.lines_failure = [reader]() -> std::optional<std::string> {
+    if (!reader->over_limit()) return std::nullopt;
+    return "a line of standard input is larger than " + std::to_string(core::longest_batch_input >> 20) +
+           " MiB; it was not sent";
+  };
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace quorvel::core {
 
@@ -34,5 +35,13 @@ std::filesystem::path settings_file_path();
 // The folder of the user's own services: <user_config_folder>/quorvel/services;
 // Windows: %APPDATA%\Quorvel\services.
 std::filesystem::path own_services_path();
+
+// The places above as help texts name them to the user.
+struct PlaceNames {
+  std::string_view settings_file;
+  std::string_view history_file;
+  std::string_view portable_note;  // lines ending in a line feed; empty where there is no portable mode
+};
+PlaceNames place_names();
 
 }  // namespace quorvel::core

@@ -122,10 +122,12 @@ bool is_get_or_post(std::string_view method) {
 
 // What can be told of the address before it is copied or converted: its length first, so a
 // huge one is refused without being read.
-AddressRefusal address_refusal(std::string_view long_address, AddressForm form) {
+AddressRefusal address_refusal(std::string_view long_address, const GenerationOptions& options) {
   if (long_address.size() > longest_long_address) return AddressRefusal::too_long;
   if (long_address.find('\0') != std::string_view::npos) return AddressRefusal::holds_zero_byte;
-  if (form == AddressForm::utf8 && !text::is_utf8(long_address)) return AddressRefusal::not_utf8;
+  if (options.address_form == AddressForm::utf8 && !text::is_utf8(long_address))
+    return AddressRefusal::not_utf8;
+  if (!options.any_address && !is_address_to_shorten(long_address)) return AddressRefusal::not_web_address;
   return AddressRefusal::none;
 }
 
@@ -142,7 +144,7 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   Generation generation;
   std::optional<http::HttpRequestOptions> prepared;
   std::string key;
-  generation.address_refusal = address_refusal(long_address, options.address_form);
+  generation.address_refusal = address_refusal(long_address, options);
   if (generation.address_refusal != AddressRefusal::none) return generation;
   generation.name_refusal = name_refusal(request, options.custom_name.view());
   if (generation.name_refusal != NameRefusal::none) return generation;
@@ -186,9 +188,10 @@ Generation generate(const RequestDescription& request, std::string_view long_add
   // A service that refuses (a name taken, a bad address) says why in a member of its own.
   if (generation.reply_key.empty())
     generation.service_refusal = script::parse_member_text(generation.reply.view(), "errormessage");
+  generation.key_mask.add(std::move(key));
   for (text::Text* echoed : {&generation.reply, &generation.shown, &generation.message,
                              &generation.service_refusal, &generation.refused_redirect})
-    scrub_key(key, *echoed);
+    generation.key_mask.hide(*echoed);
   return generation;
 }
 

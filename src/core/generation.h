@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/key_mask.h"
 #include "core/own_request.h"
 #include "http/http_request.h"
 #include "text/text.h"
@@ -36,6 +37,9 @@ struct GenerationOptions {
   AddressForm address_form = AddressForm::gbk;
   std::size_t max_reply_size = http::generation_max_body_size;  // a larger reply fails with 714
   text::Text custom_name;  // a short link of this name, "" for the service's own choice
+  // Send whatever address is given, as the window sends what its box holds;
+  // else only an address is_address_to_shorten takes goes out.
+  bool any_address = false;
 };
 
 // Why a custom name was refused before anything was sent.
@@ -53,6 +57,7 @@ enum class AddressRefusal {
   holds_zero_byte,  // no text a request carries holds a NUL
   not_utf8,         // given as UTF-8 but malformed
   characters_lost,  // characters the request's charset cannot hold; `lost_characters` says how many
+  not_web_address,  // blank, or of a scheme other than http and https (javascript:, data:, file:)
 };
 
 // The longest long address sent, in bytes: percent-encoded and put into a
@@ -81,6 +86,9 @@ struct Generation {
   std::string key_failure;
   // The wait a busy service (429, 503) asks for before it is asked again.
   std::optional<std::chrono::seconds> retry_after;
+  // The key an own service was sent, so that what follows (the link's check)
+  // hides it too; every text above already has it hidden.
+  KeyMask key_mask;
 
   // A short link to hand on: a whole reply with a 2xx status and a one-word
   // result that is no refusal and an http or https address.

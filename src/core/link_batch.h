@@ -18,6 +18,8 @@
 namespace quorvel::core {
 
 inline constexpr std::size_t most_batch_addresses = 10'000;
+// The most of a text or a list of addresses read for one batch, in bytes.
+inline constexpr std::size_t longest_batch_input = std::size_t{16} << 20;
 inline constexpr int default_parallel_requests = 4;
 inline constexpr int most_parallel_requests = 16;
 // A busy service's Retry-After is waited for up to this long, then asked once more.
@@ -77,5 +79,15 @@ std::string batch_size_refusal(std::size_t count);
 // An address given more than once is sent once and told at each place.
 BatchSummary run_link_batch(const std::vector<std::string>& addresses, const BatchOptions& options,
                             const std::function<void(const BatchLink&)>& on_link);
+
+// The next address as it comes (a line of standard input); nothing at the end.
+using AddressSource = std::function<std::optional<std::string>()>;
+
+// The same for addresses that come one at a time, with no count known ahead:
+// each is sent as soon as it is read and a request is free, so a link is told
+// before the source ends. The source is asked from the batch's threads, one
+// call at a time, and must end by itself when the run is cancelled.
+BatchSummary run_link_stream(const AddressSource& next_address, const BatchOptions& options,
+                             const std::function<void(const BatchLink&)>& on_link);
 
 }  // namespace quorvel::core

@@ -91,6 +91,14 @@ LinkCheck check_link(std::string_view short_link, std::string_view long_address,
   return judge_answer(ask_link(short_link, options), short_link, *address);
 }
 
+LinkCheck check_link(const Generation& generation, std::string_view long_address,
+                     const LinkRequestOptions& options) {
+  LinkCheck check = check_link(generation.shown.view(), long_address, options);
+  generation.key_mask.hide(check.target);
+  generation.key_mask.hide(check.message);
+  return check;
+}
+
 std::string_view verdict_word(LinkVerdict verdict) {
   switch (verdict) {
     case LinkVerdict::matches:

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/generation.h"
 #include "core/link_answer.h"
 #include "text/text.h"
 
@@ -42,6 +43,11 @@ struct LinkCheck {
 
 // `short_link` and `long_address` in UTF-8 or GBK, the long address as it was sent.
 LinkCheck check_link(std::string_view short_link, std::string_view long_address,
+                     const LinkRequestOptions& options = {});
+
+// The check of a generation's short link: an own service's key, in any form,
+// is hidden from where it leads and from the message.
+LinkCheck check_link(const Generation& generation, std::string_view long_address,
                      const LinkRequestOptions& options = {});
 
 // "matches", "leads_elsewhere" or "cannot_tell": the outcome as the history keeps it.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/html_references.h"
 #include "text/case.h"
 #include "text/character_class.h"
 
@@ -17,7 +18,7 @@ bool is_ascii_alnum(unsigned char c) { return text::is_ascii_letter(c) || (c >= 
 // Characters no address holds, and the sentence marks of scripts other than
 // ASCII, which nobody writes inside an address.
 bool ends_any_link(char32_t c) {
-  if (c == '<' || c == '>' || c == '"') return true;
+  if (c == '<' || c == '>' || c == '"' || c == '`') return true;
   const text::CharacterClass type = text::character_class(c);
   return type.breaks_text || (c >= 0x80 && type.ends_sentence);
 }
@@ -80,8 +81,35 @@ std::size_t scheme_length(std::string_view text, std::size_t colon) {
   return 0;
 }
 
-// Where the link whose host starts at `host` ends.
-std::size_t link_end(std::string_view text, std::size_t host) {
+// How far back an opening emphasis mark is looked for.
+constexpr std::size_t emphasis_reach = 1024;
+
+// `mark` opens a word on the line before `start`: it follows the line's start
+// or a character that is no letter or digit, and a non-blank follows it.
+bool opened_before(std::string_view text, std::size_t start, char mark) {
+  const std::size_t reach = start > emphasis_reach ? start - emphasis_reach : 0;
+  for (std::size_t at = start; at > reach;) {
+    --at;
+    if (text[at] == '\n') return false;
+    if (text[at] != mark) continue;
+    const bool word_follows = static_cast<unsigned char>(text[at + 1]) > ' ';
+    const bool follows_no_word = at == 0 || !is_ascii_alnum(static_cast<unsigned char>(text[at - 1]));
+    if (word_follows && follows_no_word) return true;
+  }
+  return false;
+}
+
+// The bytes of Markdown's closing marks or a sentence mark at the link's end; 0 for none.
+std::size_t closing_mark_size(std::string_view text, std::size_t start, std::size_t end) {
+  const char last = text[end - 1];
+  if (is_trailing_mark(static_cast<unsigned char>(last)) || last == '*') return 1;
+  if (last == '~' && end >= 2 && text[end - 2] == '~') return 2;
+  if ((last == '_' || last == '~') && opened_before(text, start, last)) return 1;
+  return 0;
+}
+
+// Where the link whose host starts at `host` ends; it starts at `start`.
+std::size_t link_end(std::string_view text, std::size_t start, std::size_t host) {
   Partners partners;
   std::size_t end = host;
   while (end < text.size()) {
@@ -89,7 +117,11 @@ std::size_t link_end(std::string_view text, std::size_t host) {
     if (!c || ends_any_link(c->value) || !partners.take(c->value)) break;
     end = c->next;
   }
-  while (end > host && is_trailing_mark(static_cast<unsigned char>(text[end - 1]))) --end;
+  while (end > host) {
+    const std::size_t mark = closing_mark_size(text, start, end);
+    if (mark == 0 || end - mark < host) break;
+    end -= mark;
+  }
   return end;
 }
 
@@ -113,12 +145,49 @@ std::vector<LinkSpan> find_links(std::string_view utf8_text) {
     if (scheme == 0 || host == utf8_text.size() || !starts_host(utf8_text, host)) continue;
     const std::size_t start = host - scheme;
     if (!spans.empty() && start < spans.back().offset + spans.back().length) continue;
-    const std::size_t end = link_end(utf8_text, host);
+    const std::size_t end = link_end(utf8_text, start, host);
     if (end == host) continue;
     spans.push_back({start, end - start});
     from = end;
   }
   return spans;
+}
+
+TextKind text_kind_of(std::string_view file_name) {
+  for (const std::string_view extension : {".html", ".htm", ".xhtml"}) {
+    if (file_name.size() >= extension.size() &&
+        text::equal_ignoring_ascii_case(file_name.substr(file_name.size() - extension.size()), extension))
+      return TextKind::html;
+  }
+  return TextKind::plain;
+}
+
+namespace {
+
+// The span is an attribute's value: href= or src=, quoted or not, just before it.
+bool is_link_attribute_value(std::string_view text, std::size_t offset) {
+  std::string_view before = text.substr(0, offset);
+  if (before.ends_with('"') || before.ends_with('\'')) before.remove_suffix(1);
+  while (before.ends_with(' ') || before.ends_with('\t') || before.ends_with('\n')) before.remove_suffix(1);
+  if (!before.ends_with('=')) return false;
+  before.remove_suffix(1);
+  while (before.ends_with(' ') || before.ends_with('\t') || before.ends_with('\n')) before.remove_suffix(1);
+  for (const std::string_view name : {"href", "src"}) {
+    if (before.size() <= name.size()) continue;
+    const std::string_view tail = before.substr(before.size() - name.size());
+    const auto previous = static_cast<unsigned char>(before[before.size() - name.size() - 1]);
+    if (text::equal_ignoring_ascii_case(tail, name) && (previous <= ' ' || previous == '<')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string link_address(std::string_view text, const LinkSpan& span, TextKind kind) {
+  const std::string_view link = span.in(text);
+  if (kind == TextKind::html || is_link_attribute_value(text, span.offset))
+    return decode_character_references(link);
+  return std::string(link);
 }
 
 std::string replace_links(std::string_view text, const std::vector<LinkSpan>& spans,

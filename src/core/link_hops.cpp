@@ -33,9 +33,18 @@ HopsEnd step(LinkHop& hop, std::set<std::string>& seen) {
   return HopsEnd::too_many;  // not yet the end: the caller asks the next hop while it may
 }
 
-}  // namespace
+LinkHops hidden_keys(LinkHops hops, const KeyMask& mask) {
+  for (LinkHop& hop : hops.hops) {
+    mask.hide(hop.address);
+    mask.hide(hop.next);
+    mask.hide(hop.answer.location);
+    mask.hide(hop.answer.message);
+  }
+  mask.hide(hops.final_address);
+  return hops;
+}
 
-LinkHops follow_link(std::string_view link, int max_hops, const LinkRequestOptions& options) {
+LinkHops walk(std::string_view link, int max_hops, const LinkRequestOptions& options) {
   LinkHops hops;
   std::set<std::string> seen;
   std::string address = text::utf8_or_gbk_to_utf8(link).str();
@@ -51,6 +60,13 @@ LinkHops follow_link(std::string_view link, int max_hops, const LinkRequestOptio
   }
   hops.end = HopsEnd::too_many;
   return hops;
+}
+
+}  // namespace
+
+LinkHops follow_link(std::string_view link, int max_hops, const LinkRequestOptions& options,
+                     const KeyMask& mask) {
+  return hidden_keys(walk(link, max_hops, options), mask);
 }
 
 std::string describe_end(HopsEnd end) {

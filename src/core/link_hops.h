@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/key_mask.h"
 #include "core/link_answer.h"
 
 namespace quorvel::core {
@@ -33,9 +34,10 @@ struct LinkHops {
 
 inline constexpr int default_max_hops = 10;
 
-// `link` in UTF-8 or GBK; at most `max_hops` requests.
+// `link` in UTF-8 or GBK; at most `max_hops` requests. The keys of `mask`, in
+// any form, are hidden from every hop told, never from what is asked.
 LinkHops follow_link(std::string_view link, int max_hops = default_max_hops,
-                     const LinkRequestOptions& options = {});
+                     const LinkRequestOptions& options = {}, const KeyMask& mask = {});
 
 // The hop's outcome in a few English words, for the command line.
 std::string describe_end(HopsEnd end);

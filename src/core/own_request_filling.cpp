@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::string_view url_placeholder = "$Url$";
 constexpr std::string_view key_placeholder = "$Key$";
-constexpr std::string_view key_mark = "********";
 
 bool holds(std::string_view text, std::string_view placeholder) {
   return text::find_ignoring_ascii_case(text, placeholder) != std::string_view::npos;
@@ -138,16 +137,6 @@ OwnRequestFilling fill_own_request(const RequestDescription& request, std::strin
     options.url = text::concat_text({path, data});
   }
   return filling;
-}
-
-void scrub_key(std::string_view key, text::Text& text) {
-  if (key.empty()) return;
-  for (const std::string& form :
-       {std::string(key), text::percent_encode(key, text::PercentEncoded::all_but_alphanumerics),
-        json_string_contents(key)}) {
-    if (text.view().find(form) != std::string_view::npos)
-      text = text::replace_text(text, form, key_mark, std::nullopt, std::nullopt, true);
-  }
 }
 
 }  // namespace quorvel::core

@@ -22,8 +22,4 @@ struct OwnRequestFilling {
 OwnRequestFilling fill_own_request(const RequestDescription& request, std::string_view long_address,
                                    AddressForm form, std::string_view custom_name = {});
 
-// The key in every form it went out in, replaced by a mark, so that no text
-// shown or kept holds it.
-void scrub_key(std::string_view key, text::Text& text);
-
 }  // namespace quorvel::core

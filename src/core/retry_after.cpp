@@ -1,11 +1,10 @@
 #include "core/retry_after.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <string>
 
+#include "http/http_date.h"
 #include "text/case.h"
 
 namespace quorvel::core {
@@ -42,9 +41,9 @@ std::optional<std::chrono::seconds> retry_after(int status_code, std::string_vie
     return seconds < 0 ? std::nullopt : std::optional(std::chrono::seconds(seconds));
   if (error == std::errc::result_out_of_range && end == value->data() + value->size())
     return std::chrono::seconds::max();
-  const std::time_t when = curl_getdate(std::string(*value).c_str(), nullptr);
-  if (when == -1) return std::nullopt;
-  return std::chrono::seconds(std::max<std::time_t>(when - now, 0));
+  const std::optional<std::time_t> when = http::read_http_date(*value);
+  if (!when) return std::nullopt;
+  return std::chrono::seconds(std::max<std::time_t>(*when - now, 0));
 }
 
 }  // namespace quorvel::core

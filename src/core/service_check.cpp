@@ -9,7 +9,7 @@ ServiceCheck check_service(const RequestDescription& request, std::string_view t
   ServiceCheck outcome;
   outcome.generation = generate(request, test_address, generation_options);
   if (outcome.generation.has_short_link())
-    outcome.check = check_link(outcome.generation.shown, test_address, link_options);
+    outcome.check = check_link(outcome.generation, test_address, link_options);
   outcome.took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   return outcome;

@@ -8,7 +8,7 @@ ShortenedText shorten_links_in_text(std::string_view utf8_text, BatchOptions opt
   shortened.spans = find_links(utf8_text);
   std::vector<std::string> addresses;
   addresses.reserve(shortened.spans.size());
-  for (const LinkSpan& span : shortened.spans) addresses.emplace_back(span.in(utf8_text));
+  for (const LinkSpan& span : shortened.spans) addresses.push_back(link_address(utf8_text, span));
   options.generation.address_form = AddressForm::utf8;
 
   std::vector<std::optional<std::string>> short_links(addresses.size());

@@ -169,6 +169,38 @@ std::optional<WebAddress> read_web_address(std::string_view address, bool defaul
                     !part_of(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT)};
 }
 
+namespace {
+
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// "name:" before anything else, where what follows is no port number: a
+// scheme ("javascript:alert(1)", "file:///x"), never a host ("localhost:8080").
+std::optional<std::string_view> scheme_named(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const std::string_view name = address.substr(0, colon);
+  const bool scheme_like = text::is_ascii_letter(static_cast<unsigned char>(name.front())) &&
+                           std::ranges::all_of(name, [](char c) {
+                             return text::is_ascii_letter(static_cast<unsigned char>(c)) ||
+                                    (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+                           });
+  const bool port_follows =
+      colon + 1 < address.size() && address[colon + 1] >= '0' && address[colon + 1] <= '9';
+  if (!scheme_like || port_follows) return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+bool is_address_to_shorten(std::string_view address) {
+  const auto first = std::ranges::find_if_not(address, is_blank);
+  if (first == address.end()) return false;
+  address.remove_prefix(static_cast<std::size_t>(first - address.begin()));
+  const std::optional<std::string_view> scheme = scheme_named(address);
+  return !scheme || text::equal_ignoring_ascii_case(*scheme, "http") ||
+         text::equal_ignoring_ascii_case(*scheme, "https");
+}
+
 std::optional<std::string> canonical_ip_literal(std::string_view host) {
   if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
   host = host.substr(0, host.find('%'));  // an IPv6 zone, "%25eth0" in an address

@@ -31,6 +31,11 @@ struct WebAddress {
 // `default_https`, an address without a scheme ("example.com/x") reads as https.
 std::optional<WebAddress> read_web_address(std::string_view address, bool default_https = false);
 
+// An address a shortening service may be sent: not blank, and of no scheme
+// but http and https (never javascript:, data:, file:, mailto:). One without
+// a scheme ("example.com/x", "localhost:8080") goes as it stands.
+bool is_address_to_shorten(std::string_view address);
+
 // The same resource: equal but for http in place of https or the reverse.
 bool same_resource(const WebAddress& a, const WebAddress& b);
 

@@ -75,4 +75,11 @@ fs::path settings_file_path() { return places().settings_file; }
 
 fs::path own_services_path() { return places().own_services; }
 
+PlaceNames place_names() {
+  return {"%APPDATA%\\Quorvel\\quorvel.conf", "%LOCALAPPDATA%\\Quorvel\\history.sqlite3",
+          "A quorvel.conf beside the program makes it portable: that file holds the\n"
+          "settings, and a folder named data beside it the history, the own services\n"
+          "and the catalogue cache.\n"};
+}
+
 }  // namespace quorvel::core

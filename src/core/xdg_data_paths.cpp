@@ -75,4 +75,8 @@ fs::path settings_file_path() {
 
 fs::path own_services_path() { return catalogue::own_services_folder(user_config_folder()); }
 
+PlaceNames place_names() {
+  return {"$XDG_CONFIG_HOME/quorvel/quorvel.conf", "$XDG_DATA_HOME/quorvel/history.sqlite3", ""};
+}
+
 }  // namespace quorvel::core

@@ -53,6 +53,8 @@ std::string_view cause_text(http::TransferCause cause) {
       return "a redirect to an address that is neither http nor https";
     case TransferCause::redirect_elsewhere:
       return "the request holds the service's key, so a redirect to another site was not followed";
+    case TransferCause::stopped:
+      return "the request was interrupted";
     case TransferCause::other:
       break;
   }

@@ -79,6 +79,8 @@ std::string address_refusal_text(const core::Generation& generation) {
     case core::AddressRefusal::characters_lost:
       return "the address holds " + std::to_string(generation.lost_characters) +
              " character(s) that GBK cannot hold, and the service does not declare UTF-8";
+    case core::AddressRefusal::not_web_address:
+      return "not an http or https address";
     case core::AddressRefusal::none:
       break;
   }
@@ -111,6 +113,9 @@ std::string failure_reason(const core::Generation& generation) {
   if (!generation.key_failure.empty())
     return "no key for the service, so nothing was sent: " + generation.key_failure;
   if (!generation.sent) return "the service's method is neither GET nor POST, so nothing was sent";
+  // Not the service's failure: the run was stopped while it was asked.
+  if (generation.cause == http::TransferCause::stopped)
+    return "interrupted before the service answered; no short link";
   if (!generation.service_refusal.empty())
     return "the service refused: " +
            quoted_input(terminal_text(generation.service_refusal), longest_reply_shown);

@@ -98,6 +98,7 @@ Json HostSession::shorten(const ParsedRequest& parsed, const Request& request) {
   core::GenerationOptions options = settings_.generation;
   if (request.alias) options.custom_name = *request.alias;
   const core::Generation generation = core::generate(service.request(), request.address, options);
+  sent_keys_.add(generation.key_mask);
   const std::string failure = front::failure_reason(generation);
   Json reply = failure.empty() ? reply_head(parsed.type_word, parsed.id, true)
                                : error_reply(parsed.type_word, parsed.id, failure);
@@ -115,18 +116,18 @@ Json HostSession::shorten(const ParsedRequest& parsed, const Request& request) {
   const std::string short_link = text::gbk_to_utf8(generation.shown).str();
   reply["short_link"] = short_link;
   std::optional<core::LinkCheck> check;
-  if (settings_.verify) check = core::check_link(generation.shown, request.address, settings_.link_requests);
+  if (settings_.verify) check = core::check_link(generation, request.address, settings_.link_requests);
   reply["check"] = check ? front::check_json(*check) : Json(nullptr);
   if (check) history_writer_.set_verification(ticket, std::string(core::verdict_word(check->verdict)));
-  const std::optional<std::string> qr = qr_svg(short_link);
-  reply["qr_svg"] = qr ? Json(*qr) : Json(nullptr);
+  std::optional<std::string> svg = qr_svg(short_link);
+  reply["qr_svg"] = svg ? Json(std::move(*svg)) : Json(nullptr);
   return reply;
 }
 
 Json HostSession::expand(const ParsedRequest& parsed, const Request& request) {
   if (request.link.empty()) return error_reply(parsed.type_word, parsed.id, "an empty link");
   const core::LinkHops hops =
-      core::follow_link(request.link, core::default_max_hops, settings_.link_requests);
+      core::follow_link(request.link, core::default_max_hops, settings_.link_requests, sent_keys_);
   Json list = Json::array();
   for (const core::LinkHop& hop : hops.hops) list.push_back(hop_record(hop));
   Json reply = reply_head(parsed.type_word, parsed.id, hops.end == core::HopsEnd::answer);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/key_mask.h"
 #include "front/loaded_catalogue.h"
 #include "front/run_settings.h"
 #include "front/standard_streams.h"
@@ -35,6 +36,9 @@ class HostSession {
   std::optional<front::LoadedCatalogue> catalogue_;
   history::Store history_;
   history::Writer history_writer_;  // after the store it writes
+  // The keys own services were sent in this conversation: a link made with
+  // one may redirect to an address that holds it.
+  core::KeyMask sent_keys_;
 };
 
 }  // namespace quorvel::host

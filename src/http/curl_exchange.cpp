@@ -1,5 +1,3 @@
-#include "http/curl_exchange.h"
-
 #include <curl/curl.h>
 #include <sys/socket.h>
 
@@ -11,6 +9,7 @@
 #include "http/curl_failure_cause.h"
 #include "http/event_pump.h"
 #include "http/fixed_addresses.h"
+#include "http/http_exchange.h"
 #include "http/redirect_target.h"
 #include "http/response_collector.h"
 #include "http/stop_signal.h"
@@ -69,7 +68,7 @@ std::optional<std::string> location_value(std::string_view line) {
 
 }  // namespace
 
-struct CurlExchange::State {
+struct HttpExchange::State {
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
@@ -359,15 +358,15 @@ struct CurlExchange::State {
   }
 };
 
-CurlExchange::CurlExchange() : state_(std::make_unique<State>()) {}
-CurlExchange::~CurlExchange() = default;
+HttpExchange::HttpExchange() : state_(std::make_unique<State>()) {}
+HttpExchange::~HttpExchange() = default;
 
-bool CurlExchange::library_usable() {
+bool HttpExchange::library_usable() {
   static const bool usable = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   return usable;
 }
 
-bool CurlExchange::open_session(std::string_view proxy) {
+bool HttpExchange::open_session(std::string_view proxy) {
   auto& s = *state_;
   s.easy = curl_easy_init();
   s.multi = curl_multi_init();
@@ -390,7 +389,7 @@ bool CurlExchange::open_session(std::string_view proxy) {
   return ok && s.fix_addresses();
 }
 
-bool CurlExchange::set_timeout(std::int64_t milliseconds) {
+bool HttpExchange::set_timeout(std::int64_t milliseconds) {
   auto& s = *state_;
   s.timeout = std::chrono::milliseconds(milliseconds);
   const long seconds = static_cast<long>((milliseconds + 999) / 1000);
@@ -399,13 +398,13 @@ bool CurlExchange::set_timeout(std::int64_t milliseconds) {
          s.set(CURLOPT_LOW_SPEED_LIMIT, 1L) && s.set(CURLOPT_LOW_SPEED_TIME, seconds);
 }
 
-bool CurlExchange::connect(const std::string& transfer_url) {
+bool HttpExchange::connect(const std::string& transfer_url) {
   // Left empty when unreadable, no redirect target is the first origin.
   if (const auto origin = url_origin(transfer_url)) state_->first_origin = *origin;
   return state_->set(CURLOPT_URL, transfer_url.c_str());
 }
 
-bool CurlExchange::open_request(HttpMethod method) {
+bool HttpExchange::open_request(HttpMethod method) {
   auto& s = *state_;
   s.verb = verb_of(method);
   if (s.verb == "GET" || s.verb == "POST") return true;  // POST is chosen with its body
@@ -413,7 +412,7 @@ bool CurlExchange::open_request(HttpMethod method) {
   return s.set(CURLOPT_CUSTOMREQUEST, std::string(s.verb).c_str());
 }
 
-bool CurlExchange::set_server_credentials(const std::string& user, const std::string& password) {
+bool HttpExchange::set_server_credentials(const std::string& user, const std::string& password) {
   auto& s = *state_;
   s.user = user;
   s.password = password;
@@ -421,30 +420,30 @@ bool CurlExchange::set_server_credentials(const std::string& user, const std::st
          s.set(CURLOPT_USERNAME, user.c_str()) && s.set(CURLOPT_PASSWORD, password.c_str());
 }
 
-bool CurlExchange::set_proxy_credentials(const std::string& user, const std::string& password) {
+bool HttpExchange::set_proxy_credentials(const std::string& user, const std::string& password) {
   auto& s = *state_;
   return s.set(CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC)) &&
          s.set(CURLOPT_PROXYUSERNAME, user.c_str()) && s.set(CURLOPT_PROXYPASSWORD, password.c_str());
 }
 
-bool CurlExchange::set_cookie_engine(bool on) {
+bool HttpExchange::set_cookie_engine(bool on) {
   // Without a file name libcurl keeps the cookies in memory, for this transfer's redirects only.
   return !on || state_->set(CURLOPT_COOKIEFILE, "");
 }
 
-bool CurlExchange::set_redirects(bool follow, bool to_other_origins) {
+bool HttpExchange::set_redirects(bool follow, bool to_other_origins) {
   state_->follows_redirects = follow;
   state_->keep_to_first_origin = !to_other_origins;
   return state_->set(CURLOPT_FOLLOWLOCATION, 0L);
 }
 
-void CurlExchange::limit_reply(std::optional<std::size_t> max_body_size,
+void HttpExchange::limit_reply(std::optional<std::size_t> max_body_size,
                                std::optional<Clock::time_point> deadline) {
   state_->max_body_size = max_body_size;
   state_->deadline = deadline;
 }
 
-bool CurlExchange::add_headers(std::string_view block) {
+bool HttpExchange::add_headers(std::string_view block) {
   auto& s = *state_;
   auto append_to = [](curl_slist*& list, const std::string& entry) {
     curl_slist* grown = curl_slist_append(list, entry.c_str());
@@ -471,7 +470,7 @@ bool CurlExchange::add_headers(std::string_view block) {
   return s.set(CURLOPT_HTTPHEADER, s.headers);
 }
 
-std::optional<HttpFailure> CurlExchange::send_and_receive(std::string_view body) {
+std::optional<HttpFailure> HttpExchange::send_and_receive(std::string_view body) {
   auto& s = *state_;
   // POST and PUT always announce their length, 0 included; other verbs only carry a body they are given.
   if (!body.empty() || s.verb == "POST" || s.verb == "PUT") {
@@ -489,11 +488,11 @@ std::optional<HttpFailure> CurlExchange::send_and_receive(std::string_view body)
   return s.failure;
 }
 
-const std::string& CurlExchange::raw_headers() const { return state_->response.header_block(); }
+const std::string& HttpExchange::raw_headers() const { return state_->response.header_block(); }
 
-text::Bytes CurlExchange::take_body() { return state_->response.take_body(); }
+text::Bytes HttpExchange::take_body() { return state_->response.take_body(); }
 
-std::optional<IncompleteBody> CurlExchange::incomplete_body() const {
+std::optional<IncompleteBody> HttpExchange::incomplete_body() const {
   const auto& s = *state_;
   if (s.failure != HttpFailure::read) return std::nullopt;
   IncompleteBody incomplete{s.response.body_size(), std::nullopt};
@@ -503,8 +502,8 @@ std::optional<IncompleteBody> CurlExchange::incomplete_body() const {
   return incomplete;
 }
 
-TransferCause CurlExchange::cause() const { return state_->cause; }
+TransferCause HttpExchange::cause() const { return state_->cause; }
 
-const std::string& CurlExchange::refused_redirect() const { return state_->refused_target; }
+const std::string& HttpExchange::refused_redirect() const { return state_->refused_target; }
 
 }  // namespace quorvel::http

@@ -49,6 +49,7 @@ constexpr std::pair<CURLcode, TransferCause> result_causes[] = {
     {CURLE_PARTIAL_FILE, TransferCause::connection_closed},
     {CURLE_GOT_NOTHING, TransferCause::nothing_received},
     {CURLE_TOO_MANY_REDIRECTS, TransferCause::too_many_redirects},
+    {CURLE_ABORTED_BY_CALLBACK, TransferCause::stopped},  // only the stop flag aborts a transfer
 };
 
 bool proxy_refused_tunnel(const CurlOutcome& outcome) {

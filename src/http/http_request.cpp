@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "http/curl_exchange.h"
 #include "http/event_pump.h"
+#include "http/http_exchange.h"
 #include "http/http_messages.h"
 #include "http/request_headers.h"
 #include "http/request_url.h"
@@ -38,9 +38,9 @@ bool leaves_without_pumping(HttpFailure failure) {
 
 // Sets the transfer up option by option and runs it; the step that failed, if
 // any. A read failure leaves the headers and partial body in the exchange.
-std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExchange& exchange) {
+std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, HttpExchange& exchange) {
   const auto started = std::chrono::steady_clock::now();
-  if (!CurlExchange::library_usable()) return HttpFailure::platform_unusable;
+  if (!HttpExchange::library_usable()) return HttpFailure::platform_unusable;
   const auto url = split_request_url(options.url);
   if (!url) return HttpFailure::url_unsplittable;
   if (!exchange.open_session(options.proxy)) return HttpFailure::session;
@@ -68,7 +68,7 @@ std::optional<HttpFailure> exchange_request(HttpRequestOptions& options, CurlExc
 
 // Status, cookies, redirect target and decoded body, once the final
 // response's headers are in.
-text::Text read_response(HttpRequestOptions& options, HttpResponse& response, CurlExchange& exchange) {
+text::Text read_response(HttpRequestOptions& options, HttpResponse& response, HttpExchange& exchange) {
   response.raw_headers = exchange.raw_headers();
   response.message = status_text(response.raw_headers);
   collect_response_headers(text::split_text(response.raw_headers, "\r\n"), response);
@@ -86,7 +86,7 @@ text::Text read_response(HttpRequestOptions& options, HttpResponse& response, Cu
 }  // namespace
 
 text::Text http_request(HttpRequestOptions& options, HttpResponse& response) {
-  CurlExchange exchange;
+  HttpExchange exchange;
   const auto failure = exchange_request(options, exchange);
   response.cause = exchange.cause();
   if (!exchange.refused_redirect().empty()) response.refused_redirect = exchange.refused_redirect();

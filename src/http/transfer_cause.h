@@ -28,6 +28,7 @@ enum class TransferCause {
   too_many_redirects,
   redirect_scheme,     // a redirect to a scheme other than http and https
   redirect_elsewhere,  // a request holding a secret was redirected to another origin
+  stopped,             // the program stopped every transfer (interrupted, or quitting)
   other,
 };
 

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 
 #include "cli/cli_process.h"
 #include "cli/echoing_service.h"
 #include "support/loopback_catalogue.h"
+#include "support/loopback_server.h"
 
 namespace quorvel::cli::testing {
 namespace {
@@ -94,12 +97,105 @@ TEST_F(ManyLinks, CsvOutNeverStartsACellWithAFormula) {
   EXPECT_THAT(result.out_lines()[1], ::testing::StartsWith("'@SUM(1+1),"));
 }
 
+// Links whose request was under way when a signal came were not refused by
+// the service: the error column and standard error say so.
+TEST(ManyLinksInterrupted, LinksInFlightSayInterrupted) {
+  quorvel::testing::LoopbackServer silent([](const quorvel::testing::RecordedRequest&) {
+    quorvel::testing::ScriptedReply silence;
+    silence.keep_open_after = true;
+    return silence;
+  });
+  const quorvel::testing::LoopbackCatalogue catalogue{
+      {{"Silent", "GET", "$Url$", silent.base_url() + "/s?u=", "UTF-8"}}};
+  std::size_t asked = 0;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    asked += 2;
+    const CliResult result = run_cli({.arguments = {"--catalogue", catalogue.base_address(), "shorten",
+                                                    "--text", "--parallel", "2", "--format", "csv"},
+                                      .input = "https://a.example/1 https://a.example/2 https://a.example/3",
+                                      .interrupt_when = [&] { return silent.requests().size() >= asked; },
+                                      .interrupt_signal = signal_number});
+    EXPECT_EQ(result.exit_status, 128 + signal_number);
+    const std::string in_flight = "interrupted before the service answered; no short link";
+    EXPECT_EQ(result.out_lines(), (std::vector<std::string>{
+                                      "long,short,check,error\r", "https://a.example/1,,," + in_flight + "\r",
+                                      "https://a.example/2,,," + in_flight + "\r",
+                                      "https://a.example/3,,,not sent: the run was interrupted\r"}));
+    EXPECT_THAT(result.err, HasSubstr("'https://a.example/1': " + in_flight));
+    EXPECT_THAT(result.err, Not(HasSubstr("712")));
+  }
+}
+
+// Past 16 MiB nothing is read further and nothing is sent, from a file, a
+// device that never ends or standard input.
+TEST_F(ManyLinks, InputOverTheLimitIsRefusedAndNothingSent) {
+  const std::string over = "https://a.example/1\n" + std::string(16 << 20, 'a');
+  const std::string text_file = write_scratch("big.txt", over);
+  const std::string csv_file = write_scratch("big.csv", "url\n" + over);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"--text", text_file}, "", text_file},     {{"--csv", csv_file}, "", csv_file},
+      {{"--text", "/dev/zero"}, "", "/dev/zero"}, {{"--csv", "/dev/zero"}, "", "/dev/zero"},
+      {{"--text"}, over, "standard input"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "shorten");
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const CliResult result = cli(arguments, c.input);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr(c.named + " is larger than 16 MiB; nothing was sent"));
+  }
+  EXPECT_TRUE(service.requests().empty());
+}
+
+// Addresses on standard input go as they are read; a line past the limit
+// ends the reading, is not sent, and fails the run.
+TEST_F(ManyLinks, ALineOverTheLimitEndsTheReading) {
+  const std::string over = "https://a.example/1\n" + std::string(16 << 20, 'a') + "\nhttps://a.example/2\n";
+  const CliResult result = cli({"shorten", "--parallel", "2"}, over);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, link_for("https://a.example/1") + "\n");
+  EXPECT_THAT(result.err, HasSubstr("a line of standard input is larger than 16 MiB; it was not sent"));
+  EXPECT_EQ(targets(), (std::vector<std::string>{"/s?u=" + percent_encoded("https://a.example/1")}));
+}
+
 TEST_F(ManyLinks, TrackingParametersLeaveBeforeSending) {
   const CliResult result =
       cli({"shorten", "--strip-tracking", "https://a.example/x?utm_source=n&id=1&fbclid=2#top"});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, link_for("https://a.example/x?id=1#top") + "\n");
   EXPECT_EQ(targets(), (std::vector<std::string>{"/s?u=" + percent_encoded("https://a.example/x?id=1#top")}));
+}
+
+// Addresses given one by one, as arguments or lines, go as a batch does.
+TEST_F(ManyLinks, AddressesOneByOneWaitForABusyServiceAndGoOnceEach) {
+  const std::string busy = "https://a.example/busy";
+  const std::string other = "https://b.example/";
+  const struct {
+    const char* given;
+    std::vector<std::string> arguments;
+    std::string input;
+  } cases[] = {{"as arguments", {"shorten", busy, other, busy}, ""},
+               {"on standard input", {"shorten"}, busy + "\n" + other + "\n" + busy + "\n"}};
+  for (const auto& c : cases) {
+    const std::size_t before = service.requests().size();
+    const CliResult result = cli(c.arguments, c.input);
+    EXPECT_EQ(result.exit_status, 0) << c.given << ": " << result.err;
+    EXPECT_EQ(result.out_lines(), (std::vector<std::string>{link_for(busy), link_for(other), link_for(busy)}))
+        << c.given;
+    // The busy address: its 429 and the request after the wait; the other once.
+    const std::vector<std::string> all = targets();
+    const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/s?u=" + percent_encoded(busy)), 2) << c.given;
+    EXPECT_EQ(sent.size(), 3u) << c.given;
+  }
 }
 
 TEST_F(ManyLinks, TooManyAddressesSendNothing) {

@@ -153,7 +153,9 @@ CliResult run_cli(const CliRun& run) {
   int out = out_pipe[0];
   int err = err_pipe[0];
   while (out >= 0 || err >= 0) {
-    if (run.interrupt_after && !interrupted_at && Clock::now() - start >= *run.interrupt_after) {
+    const bool interrupt_now = (run.interrupt_after && Clock::now() - start >= *run.interrupt_after) ||
+                               (run.interrupt_when && run.interrupt_when());
+    if (interrupt_now && !interrupted_at) {
       ::kill(child, run.interrupt_signal);
       interrupted_at = Clock::now();
     }

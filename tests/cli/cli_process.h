@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +25,16 @@ struct CliRun {
   std::vector<std::string> environment{};
   // Standard error on a pseudo-terminal, as at an interactive shell.
   bool error_on_terminal = false;
-  // Send interrupt_signal this long after the start.
+  // Send interrupt_signal this long after the start, or once interrupt_when
+  // (asked every few milliseconds) holds.
   std::optional<std::chrono::milliseconds> interrupt_after{};
+  std::function<bool()> interrupt_when{};
   int interrupt_signal = 2;  // SIGINT
   // Check each new short link; off by default, so shorten never asks a link's host.
   bool check_links = false;
-  std::string program{};  // a copy of quorvel-cli elsewhere; empty for the one built
+  // A copy of quorvel-cli elsewhere; empty for the one built. Last, so that
+  // {arguments, input} still gives the input.
+  std::string program{};
 };
 
 struct CliResult {

@@ -237,6 +237,40 @@ TEST_F(OwnServiceCli, TheKeyNeverFollowsARedirectToAnotherSite) {
   EXPECT_TRUE(elsewhere.requests().empty());
 }
 
+// A careless service repeats the key, percent-encoded in lower case with "+"
+// for its space, in a refusal or in where its short link leads.
+TEST_F(OwnServiceCli, AnEchoedKeyNeverReachesStandardError) {
+  const std::string key = "sk live/42+x";
+  const std::string echoed = "sk+live%2f42%2bx";
+  LoopbackServer short_link([&](const RecordedRequest&) {
+    return ScriptedReply{
+        http_reply(302, "Found", "", "Location: http://127.0.0.2/land?t=" + echoed + "\r\n")};
+  });
+  LoopbackServer service([&](const RecordedRequest& request) {
+    if (request.target.starts_with("/refuse"))
+      return ScriptedReply{http_reply(400, "Bad Request", R"({"error":"unknown key )" + echoed + "\"}")};
+    return ScriptedReply{http_reply(200, "OK", R"({"shorturl":")" + short_link.base_url() + "/s1\"}")};
+  });
+  for (const std::string path : {"/refuse", "/api"}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(add(path.substr(1),
+                  {"--method", "GET", "--api-path", service.base_url() + path + "?key=$Key$&u=", "--data",
+                   "$Url$", "--key-stdin"},
+                  key + "\n")
+                  .exit_status,
+              0);
+    // The link is checked: its redirect names where it leads.
+    const CliResult shortened =
+        run_cli({.arguments = {"--catalogue", catalogue.base_address(), "--no-history", "shorten",
+                               "--service", path.substr(1), "http://127.0.0.2/x"},
+                 .environment = {"XDG_CONFIG_HOME=" + config.path().string()},
+                 .check_links = true});
+    EXPECT_EQ(shortened.exit_status, 1);
+    EXPECT_THAT(shortened.err, HasSubstr("********"));
+    EXPECT_THAT(shortened.err, Not(HasSubstr("live")));
+  }
+}
+
 TEST_F(OwnServiceCli, ADamagedDocumentIsListedAndRefusesToShorten) {
   quorvel::testing::write_file(services_folder() / "broken.json",
                                "{\"Name\": \"x\", \"API\": {\"Type\": {}}}");

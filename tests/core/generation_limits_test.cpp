@@ -36,11 +36,13 @@ TEST(GenerationLimits, AReplyOverTheLimitFailsWith714AndShowsNothing) {
   GenerationOptions options;
   options.max_reply_size = limit;
 
-  const Generation accepted = generate({"GET", "", service.base_url() + "/at", ""}, "", options);
+  const Generation accepted =
+      generate({"GET", "", service.base_url() + "/at", ""}, "http://a.test/", options);
   EXPECT_EQ(accepted.shown, std::string(limit - 10, 'a'));
   EXPECT_EQ(accepted.failure_code, 0);
 
-  const Generation refused = generate({"GET", "", service.base_url() + "/over", ""}, "", options);
+  const Generation refused =
+      generate({"GET", "", service.base_url() + "/over", ""}, "http://a.test/", options);
   EXPECT_TRUE(refused.sent);
   EXPECT_EQ(refused.failure_code, 714);
   EXPECT_EQ(refused.message, http::http_failure_message(http::HttpFailure::body_too_large));
@@ -99,8 +101,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"CharacterGbkCannotHold", "a?\xE2\x98\x83", AddressForm::utf8, false,
                                   AddressRefusal::characters_lost, 1},
                       RefusalCase{"OwnServiceRefusesBeforeAskingForItsKey", "\xE2\x98\x83\xE2\x98\x83",
-                                  AddressForm::utf8, true, AddressRefusal::characters_lost, 2}),
+                                  AddressForm::utf8, true, AddressRefusal::characters_lost, 2},
+                      RefusalCase{"Blank", "   ", AddressForm::utf8, false, AddressRefusal::not_web_address,
+                                  0},
+                      RefusalCase{"Script", "javascript:alert(1)", AddressForm::utf8, true,
+                                  AddressRefusal::not_web_address, 0},
+                      RefusalCase{"DataAddress", "data:text/html,<b>x</b>", AddressForm::gbk, false,
+                                  AddressRefusal::not_web_address, 0},
+                      RefusalCase{"LocalFile", "file:///etc/passwd", AddressForm::utf8, false,
+                                  AddressRefusal::not_web_address, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The window sends what its box holds, an empty or blank text too.
+TEST(GenerationLimits, AnyAddressGoesOutWhenTheCallerSaysSo) {
+  LoopbackServer service = counting_service();
+  GenerationOptions options;
+  options.any_address = true;
+  for (const char* address : {"", "   ", "javascript:alert(1)"}) {
+    const Generation generation =
+        generate({"GET", "$Url$", service.base_url() + "/s?u=", ""}, address, options);
+    EXPECT_EQ(generation.address_refusal, AddressRefusal::none) << address;
+  }
+  EXPECT_EQ(service.requests().size(), 3u);
+}
 
 TEST(GenerationLimits, AnAddressAtTheLengthLimitIsSent) {
   LoopbackServer service = counting_service();

@@ -77,6 +77,15 @@ TEST(LinkFinder, FindsEachLinkAsPeopleWriteIt) {
        {"https://a.com/x", "https://b.com"}},
       {"bytes that are no UTF-8 end it", "https://a.com/x\xD6\xD0y", {"https://a.com/x"}},
       {"an IPv6 host", "http://[::1]:8080/x.", {"http://[::1]:8080/x"}},
+      {"Markdown's emphasis and code marks stay outside",
+       "**https://a.com/bold** `https://b.com/code` _https://c.com/it_ ~~https://d.com/gone~~ "
+       "__https://e.com/x__ *see https://f.com/y*. ~https://g.com/z~",
+       {"https://a.com/bold", "https://b.com/code", "https://c.com/it", "https://d.com/gone",
+        "https://e.com/x", "https://f.com/y", "https://g.com/z"}},
+      {"_ and ~ that open no word stay in",
+       "snake_case https://a.com/x_ and https://b.com/~user/~ and https://c.com/a*b",
+       {"https://a.com/x_", "https://b.com/~user/~", "https://c.com/a*b"}},
+      {"an opener on an earlier line counts for nothing", "_a\nhttps://a.com/x_", {"https://a.com/x_"}},
   };
   for (const FinderCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,6 +100,40 @@ TEST(LinkFinder, ReplacingKeepsEveryOtherByte) {
   EXPECT_EQ(replace_links(text, spans, {std::nullopt, std::nullopt, std::nullopt}), text);
   EXPECT_EQ(replace_links(text, spans, {"S1", std::nullopt, "S3"}),
             "第一个：S1，第二个 (https://b.com/y)\r\n\t第三个 S3。");
+}
+
+// What is sent for each link: in HTML, the address its character references
+// stand for; the text itself is never touched.
+TEST(LinkFinder, HtmlCharacterReferencesAreDecodedForTheAddressSent) {
+  struct AddressCase {
+    const char* what;
+    std::string text;
+    TextKind kind;
+    std::string address;
+  };
+  const AddressCase cases[] = {
+      {"an href in any text", R"(<a href="https://a.com/?a=1&amp;b=2">x</a>)", TextKind::plain,
+       "https://a.com/?a=1&b=2"},
+      {"a src in single quotes", "<img src='https://a.com/i?w=1&#38;h=2&#x26;q=3'>", TextKind::plain,
+       "https://a.com/i?w=1&h=2&q=3"},
+      {"plain text keeps &amp;", "see https://a.com/?a=1&amp;b=2", TextKind::plain,
+       "https://a.com/?a=1&amp;b=2"},
+      {"an HTML text decodes it anywhere", "<p>https://a.com/?a=1&amp;b=2&lt;&nbsp;x</p>", TextKind::html,
+       "https://a.com/?a=1&b=2<\xC2\xA0x"},
+      {"what names no reference stays", "<p>https://a.com/?a&b;c&unknown;&amp&#;&#x110000;&#0;x</p>",
+       TextKind::html, "https://a.com/?a&b;c&unknown;&amp&#;\xEF\xBF\xBD\xEF\xBF\xBDx"},
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<LinkSpan> spans = find_links(c.text);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(link_address(c.text, spans[0], c.kind), c.address);
+    EXPECT_EQ(replace_links(c.text, spans, {std::nullopt}), c.text);
+  }
+  EXPECT_EQ(text_kind_of("page.HTML"), TextKind::html);
+  EXPECT_EQ(text_kind_of("/a/b.htm"), TextKind::html);
+  EXPECT_EQ(text_kind_of("notes.md"), TextKind::plain);
+  EXPECT_EQ(text_kind_of("html"), TextKind::plain);
 }
 
 }  // namespace

@@ -75,6 +75,18 @@ TEST(WebAddress, OnlyAbsoluteWebAddressesRead) {
   EXPECT_FALSE(read_web_address("mailto:a@example.com", true));
 }
 
+TEST(WebAddress, OnlyWebAddressesAreWorthShortening) {
+  for (const char* address : {"https://example.com/a", "HTTP://example.com", "example.com/x",
+                              "localhost:8080/x", "\xD6\xD0.test/\xD6\xD0", "a b"}) {
+    EXPECT_TRUE(is_address_to_shorten(address)) << address;
+  }
+  for (const char* address : {"", "   ", "\t\n", "javascript:alert(1)", "JavaScript:void(0)",
+                              "data:text/html,hi", "data:,x", "file:///etc/passwd", "mailto:a@example.com",
+                              "ftp://example.com/", "vbscript:msgbox", "about:blank"}) {
+    EXPECT_FALSE(is_address_to_shorten(address)) << address;
+  }
+}
+
 // The IDNA mapping turns an ideographic space (GBK A1 A1) in a host into a
 // plain one, which must not reach the comparable form as a raw byte.
 TEST(WebAddress, ComparableFormIsPrintableAscii) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/qr_code.h"
@@ -173,13 +174,21 @@ TEST(HostQr, DrawsEveryModuleOfTheCodeInsideItsQuietZone) {
   const core::QrCode code = core::encode_qr(link);
   const std::string side = std::to_string(code.matrix.width + 2 * core::qr_quiet_zone);
   EXPECT_THAT(*svg, HasSubstr("viewBox=\"0 0 " + side + " " + side + "\""));
-  // Each run adds its length to the dark area: the runs' lengths add up to the dark modules.
-  int dark = 0;
-  for (std::uint8_t module : code.matrix.dark) dark += module;
-  int drawn = 0;
-  for (std::size_t at = svg->find('h'); at != std::string::npos; at = svg->find('h', at + 1))
-    if (std::isdigit(static_cast<unsigned char>((*svg)[at + 1]))) drawn += std::stoi(svg->substr(at + 1));
-  EXPECT_EQ(drawn, dark);
+  // Each run is a line a module thick through the middle of its row: drawn
+  // again module by module, the lines give the code's matrix.
+  const int width = code.matrix.width;
+  std::vector<std::uint8_t> drawn(code.matrix.dark.size(), 0);
+  const std::size_t path = svg->find(" d=\"");
+  ASSERT_NE(path, std::string::npos);
+  for (std::size_t at = svg->find('M', path); at != std::string::npos; at = svg->find('M', at + 1)) {
+    int x = 0, y = 0, run = 0;
+    ASSERT_EQ(std::sscanf(svg->c_str() + at, "M%d %d.5h%d", &x, &y, &run), 3) << svg->substr(at, 20);
+    x -= core::qr_quiet_zone;
+    y -= core::qr_quiet_zone;
+    ASSERT_TRUE(x >= 0 && y >= 0 && run > 0 && x + run <= width && y < width) << svg->substr(at, 20);
+    for (int i = 0; i < run; ++i) drawn[static_cast<std::size_t>(y) * width + x + i] = 1;
+  }
+  EXPECT_EQ(drawn, code.matrix.dark);
   EXPECT_EQ(qr_svg(""), std::nullopt);
   EXPECT_EQ(qr_svg(std::string(3000, 'a')), std::nullopt);
 }

@@ -102,6 +102,12 @@ TEST_F(HostRun, AFailureSaysWhyAndKeepsNothing) {
   EXPECT_THAT(unknown["error"].get<std::string>(), HasSubstr("no service number 9"));
   const auto empty = host.ask({{"type", "shorten"}, {"address", ""}});
   EXPECT_EQ(empty["error"], "an empty address");
+  const std::size_t asked = service.requests().size();
+  for (const char* address : {"   ", "javascript:alert(1)", "data:text/html,x", "file:///etc/passwd"}) {
+    const auto refused = host.ask({{"type", "shorten"}, {"address", address}});
+    EXPECT_EQ(refused["error"], "not an http or https address; nothing was sent") << address;
+  }
+  EXPECT_EQ(service.requests().size(), asked);
   host.close_input();
   EXPECT_EQ(host.wait(), 0);
   EXPECT_TRUE(kept().empty());

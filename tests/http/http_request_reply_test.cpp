@@ -4,6 +4,7 @@
 
 #include "http_test_helpers.h"
 #include "support/loopback_server.h"
+#include "wine_faults.h"
 
 namespace quorvel::http {
 namespace {
@@ -60,6 +61,7 @@ TEST(Reply, HeadersCookiesAndLocationAreTakenFromTheFinalResponse) {
 // Interim replies (1xx) come before the final one; only the final reply's
 // status, headers, cookies and body are kept.
 TEST(Reply, InterimRepliesBeforeTheFinalOneAreSkipped) {
+  QUORVEL_SKIP_ON_WINE_FAULT(WineFault::interim_reply_is_final);
   struct Case {
     const char* name;
     std::string interim;
@@ -113,6 +115,7 @@ LoopbackServer::Handler redirect_setting_a_cookie() {
 }
 
 TEST(Reply, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
+  QUORVEL_SKIP_ON_WINE_FAULT(WineFault::cookie_path_is_whole_request_path);
   LoopbackServer server(redirect_setting_a_cookie());
   HttpRequestOptions options = get(server.base_url() + "/start", 2);
   options.cookies = "mine=1";
@@ -175,10 +178,16 @@ TEST(Reply, ABreakAfterTheHeadersKeepsThePartialBodyAndSaysItIsIncomplete) {
     std::uint64_t received;
     std::optional<std::uint64_t> announced;
     TransferCause cause;
+    std::optional<WineFault> wine_fault = std::nullopt;
   };
   const Case cases[] = {
       {"closed_short_of_its_length", {partial}, 7, 100, TransferCause::connection_closed},
-      {"chunked_body_cut", {cut_chunked}, 7, std::nullopt, TransferCause::connection_closed},
+      {"chunked_body_cut",
+       {cut_chunked},
+       7,
+       std::nullopt,
+       TransferCause::connection_closed,
+       WineFault::cut_chunked_body_reads_whole},
       {"reset", reset, 7, 100, TransferCause::connection_reset},
       {"stalled", {partial, 0ms, 0ms, true}, 7, 100, TransferCause::timed_out},
       {"dripping_too_slowly",
@@ -189,6 +198,7 @@ TEST(Reply, ABreakAfterTheHeadersKeepsThePartialBodyAndSaysItIsIncomplete) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (meets_wine_fault(c.wine_fault)) continue;
     LoopbackServer server(always(c.reply));
     HttpResponse before;
     before.location = "kept";
@@ -232,6 +242,7 @@ struct FailureCase {
   ScriptedReply reply;
   const char* message;
   TransferCause cause;
+  std::optional<WineFault> wine_fault = std::nullopt;
 };
 
 std::string endless_headers() {
@@ -244,6 +255,9 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failure, EndsWithItsNumberedMessageWithinTheTimeOut) {
   const FailureCase& c = GetParam();
+  if (c.wine_fault) {
+    QUORVEL_SKIP_ON_WINE_FAULT(*c.wine_fault);
+  }
   LoopbackServer server(always(c.reply));
   HttpResponse before;
   before.raw_headers = "kept";
@@ -269,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"endless_headers",
                     {endless_headers(), 0ms, 0ms, true},
                     "712 服务器未响应!",
-                    TransferCause::not_http},
+                    TransferCause::not_http,
+                    WineFault::no_header_size_limit},
         FailureCase{"headers_dripping",
                     {"", 0ms, 0ms, true, endless_headers(), 100ms},
                     "712 服务器未响应!",
@@ -277,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"zero_byte_in_a_header",
                     {std::string("HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nContent-Length: 2\r\n\r\nok", 45)},
                     "712 服务器未响应!",
-                    TransferCause::zero_byte_in_header},
+                    TransferCause::zero_byte_in_header,
+                    WineFault::zero_byte_in_header_accepted},
         FailureCase{"redirect_loop",
                     {http_reply(302, "Found", "", "Location: /again\r\n")},
                     "712 服务器未响应!",

@@ -1,19 +1,20 @@
 // How a request reaches its server: TLS verification, proxies (and never the
 // environment's), credentials, and the events pumped on the way.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <optional>
 
 #include "http/event_pump.h"
 #include "http_test_helpers.h"
+#include "process_environment.h"
 #include "support/loopback_listener.h"
 #include "support/loopback_proxy.h"
 #include "support/loopback_server.h"
+#include "support/socket_io.h"
 #include "support/tls_identity.h"
 #include "trusted_certificate.h"
+#include "wine_faults.h"
 
 namespace quorvel::http {
 namespace {
@@ -62,8 +63,7 @@ TEST(Tls, AServerThatDoesNotSpeakTlsFailsWith711AsAHandshakeFailure) {
   // Answers whatever comes with plain text at once, as a plain HTTP server does to a TLS hello.
   LoopbackListener plain([](int fd, const std::atomic<bool>&) {
     constexpr std::string_view refusal = "HTTP/1.1 400 Bad Request\r\n\r\n";
-    [[maybe_unused]] const auto sent = write(fd, refusal.data(), refusal.size());
-    close(fd);
+    testing::SocketIo(fd, nullptr).send_all(refusal);
   });
   const Exchange e = exchange(get("https://127.0.0.1:" + std::to_string(plain.port()) + "/", 2));
   EXPECT_EQ(readable(e.response.message), "711 发送请求失败!");
@@ -86,7 +86,7 @@ struct CountingListener {
   std::atomic<int> connections{0};
   LoopbackListener listener{[this](int fd, const std::atomic<bool>&) {
     ++connections;
-    close(fd);
+    testing::SocketIo closed_at_once(fd, nullptr);
   }};
   std::string base_url() const { return "http://127.0.0.1:" + std::to_string(listener.port()); }
 };
@@ -124,6 +124,7 @@ TEST(Tls, ARedirectFromHttpsBackToHttpIsHandedBackUnfollowed) {
 }
 
 TEST(Proxy, PlainRequestsAreForwardedWithProxyCredentials) {
+  QUORVEL_SKIP_ON_WINE_FAULT(WineFault::proxy_request_form);
   LoopbackServer server(reply_with("via proxy"));
   LoopbackProxy proxy;
   HttpRequestOptions options = get(server.base_url() + "/p?x=1", 2);
@@ -160,8 +161,12 @@ TEST(Proxy, ARefusingProxyFailsWith711AndSaysSo) {
   int closed_port = 0;
   { closed_port = LoopbackServer(always({""})).port(); }
   LoopbackProxy proxy;
-  for (const std::string& through : {"127.0.0.1:" + std::to_string(closed_port), proxy.address()}) {
+  const std::pair<std::string, std::optional<WineFault>> proxies[] = {
+      {"127.0.0.1:" + std::to_string(closed_port), std::nullopt},
+      {proxy.address(), WineFault::refused_tunnel_is_tls_failure}};
+  for (const auto& [through, wine_fault] : proxies) {
     SCOPED_TRACE(through);
+    if (meets_wine_fault(wine_fault)) continue;
     HttpRequestOptions options = get("https://quorvel-test.invalid/", 2);
     options.proxy = through;
     const Exchange e = exchange(options);
@@ -175,9 +180,9 @@ TEST(Proxy, TheEnvironmentsProxySettingsAreIgnored) {
   LoopbackProxy trap;
   const std::string trap_url = "http://" + trap.address();
   const char* names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
-  for (const char* name : names) setenv(name, trap_url.c_str(), 1);
+  for (const char* name : names) set_environment(name, trap_url);
   const Exchange e = exchange(get(server.base_url() + "/", 2));
-  for (const char* name : names) unsetenv(name);
+  for (const char* name : names) unset_environment(name);
   EXPECT_EQ(e.result, "direct");
   EXPECT_TRUE(trap.requests().empty());
 }

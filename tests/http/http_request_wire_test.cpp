@@ -88,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "GET /p HTTP/1.1\r\n" + host + "\r\n"},
         WireCase{"no_defaults_post_has_no_content_type", HttpMethod::post, "", "", "", "z", false, true,
                  "POST /p HTTP/1.1\r\n" + host + "Content-Length: 1\r\n\r\nz"},
-        WireCase{"empty_value_sent_empty", HttpMethod::get, "x-empty:", "", "", "", false, true,
-                 "GET /p HTTP/1.1\r\n" + host + "X-Empty:\r\n\r\n"}),
+        WireCase{
+            "empty_value_sent_empty", HttpMethod::get, "x-empty:", "", "", "", false, true,
+            // WinHTTP writes every line as "Name: value".
+            "GET /p HTTP/1.1\r\n" + host + (windows_services ? "X-Empty: \r\n\r\n" : "X-Empty:\r\n\r\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireFormat, EachVerbIsSentByName) {

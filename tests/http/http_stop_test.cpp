@@ -6,6 +6,7 @@
 #include "http/event_pump.h"
 #include "http_test_helpers.h"
 #include "support/loopback_server.h"
+#include "wine_faults.h"
 
 namespace quorvel::http {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(Stop, EndsStalledTransfersInTheirStageAndEveryLaterOneAtOnce) {
+  QUORVEL_SKIP_ON_WINE_FAULT(WineFault::silent_server_holds_up_others);
   LoopbackServer silent(always({http_reply(200, "OK", "x"), 20s}));
   LoopbackServer stalling(always({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", 0ms, 0ms, true}));
   Exchange waiting_for_headers;

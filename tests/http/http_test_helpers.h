@@ -50,6 +50,13 @@ inline HttpRequestOptions get(std::string_view url, int timeout_seconds = 0) {
   return options;
 }
 
+// Windows' code-page service writes "?" for a byte it cannot read, where ICU writes U+FFFD.
+#ifdef _WIN32
+inline constexpr bool windows_services = true;
+#else
+inline constexpr bool windows_services = false;
+#endif
+
 // A numbered message as it reads in UTF-8.
 inline std::string readable(const text::Text& message) { return text::gbk_to_utf8(message).str(); }
 

@@ -432,6 +432,35 @@ TEST(GbkUtf8, Utf8ToGbkComposesAMarkAtAnyPlaceInALongText) {
   }
 }
 
+// Long texts are converted a part at a time; no part may end inside a
+// character or between a base and the mark that joins it, however the text
+// runs: only Chinese, only kana with voicing marks, only accented letters.
+TEST(GbkUtf8, LongTextsComeThroughWhole) {
+  const std::pair<std::string, std::string> runs[] = {
+      {"\xE4\xB8\xAD", "\xD6\xD0"},                                               // 中
+      {"\xE3\x81\x8B\xE3\x82\x99", "\xA4\xAC"},                                   // か + voicing mark
+      {"e\xCC\x81", "\xA8\xA6"},                                                  // e + acute
+      {"\xF0\x9F\x98\x80\xE4\xB8\xAD", on_windows ? "??\xD6\xD0" : "?\xD6\xD0"},  // emoji, then 中
+  };
+  for (const auto& [utf8, gbk] : runs) {
+    SCOPED_TRACE(testing::PrintToString(gbk));
+    for (const std::size_t skew : {0, 1, 2}) {
+      std::string long_utf8(skew, 'a');
+      std::string long_gbk(skew, 'a');
+      for (int i = 0; i < 150000 / static_cast<int>(utf8.size()); ++i) {
+        long_utf8 += utf8;
+        long_gbk += gbk;
+      }
+      ASSERT_EQ(utf8_to_gbk(long_utf8).str(), long_gbk);
+      EXPECT_EQ(utf16_to_gbk(multibyte_to_utf16(long_utf8)).str(), long_gbk);
+      EXPECT_EQ(utf16_to_gbk(gbk_to_utf16(long_gbk)).str(), long_gbk);
+      if (utf8 == "\xE4\xB8\xAD") {
+        EXPECT_EQ(gbk_to_utf8(long_gbk).str(), long_utf8);
+      }
+    }
+  }
+}
+
 // Every GBK character that Unicode also spells as a base with marks (pinyin
 // letters, voiced kana, ...) comes out of its decomposed form unchanged, by
 // every conversion into GBK.
@@ -456,6 +485,32 @@ TEST(ConversionsIntoGbk, ComposeEveryDecomposedGbkCharacter) {
     }
   }
   EXPECT_GT(decomposable, 50);
+}
+
+// What a conversion into GBK may join to the character before it: combining
+// marks and the second halves of GBK characters that compose from a pair.
+TEST(ConversionsIntoGbk, TellWhichCharactersMayJoinThePreviousOne) {
+  const struct {
+    char32_t character;
+    bool icu;
+    bool windows;
+  } cases[] = {
+      {U'\u0301', true, true},    // combining acute
+      {U'\u0304', true, true},    // combining macron
+      {U'\u3099', true, true},    // kana voicing mark
+      {U'\u309B', false, false},  // its spacing form
+      {U'\u00B4', false, false},  // spacing acute
+      {U'e', false, false},
+      {U'\u00E9', false, false},
+      {U'\u4E2D', false, false},
+      // A Thai vowel sign: no combining class, so ICU says no; Windows knows it
+      // only as a nonspacing mark and says yes, which escapes more, never less.
+      {U'\u0E31', false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(c.character));
+    EXPECT_EQ(may_join_previous(c.character), on_windows ? c.windows : c.icu);
+  }
 }
 
 // Zero-width spaces and joiners, direction marks, the byte-order mark, variation

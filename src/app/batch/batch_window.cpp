@@ -158,6 +158,7 @@ bool BatchWindow::open_file(const std::filesystem::path& file) {
     return false;
   }
   opened_text_ = text::utf8_or_gbk_to_utf8(bytes).str();
+  opened_kind_ = core::text_kind_of(file.filename().string());
   text_box_->setPlainText(QString::fromStdString(opened_text_));
   opened_shown_ = text_box_->toPlainText();
   show_status({});
@@ -180,7 +181,9 @@ bool BatchWindow::start() {
   }
   // The box shows line ends as line feeds; a file left as it was opened keeps its own.
   const QString in_box = text_box_->toPlainText();
-  text_ = in_box == opened_shown_ && !opened_text_.empty() ? opened_text_ : in_box.toStdString();
+  const bool as_opened = in_box == opened_shown_ && !opened_text_.empty();
+  text_ = as_opened ? opened_text_ : in_box.toStdString();
+  const core::TextKind kind = as_opened ? opened_kind_ : core::TextKind::plain;
   spans_ = core::find_links(text_);
   if (spans_.empty()) {
     show_status(QString::fromUtf8("文本中没有找到 http 或 https 链接。"));
@@ -196,7 +199,7 @@ bool BatchWindow::start() {
   std::vector<std::string> addresses;
   QStringList shown;
   for (const core::LinkSpan& span : spans_) {
-    addresses.emplace_back(span.in(text_));
+    addresses.push_back(core::link_address(text_, span, kind));
     shown << QString::fromStdString(addresses.back());
   }
   model_->set_links(shown);

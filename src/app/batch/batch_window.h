@@ -75,6 +75,7 @@ class BatchWindow final : public QDialog {
   std::string text_;         // UTF-8, as it stood at 开始
   std::string opened_text_;  // UTF-8, the last file opened, its line ends as they were
   QString opened_shown_;     // that file as the text box shows it
+  core::TextKind opened_kind_ = core::TextKind::plain;  // an HTML file writes &amp; for &
   std::vector<core::LinkSpan> spans_;
   std::shared_ptr<BatchRun> run_;
   std::size_t arrived_ = 0;

@@ -19,8 +19,9 @@ class LinkCheckRunner final : public QObject {
   LinkCheckRunner(core::LinkRequestOptions options, QObject* parent);
 
   // `then` runs on this object's thread once the check ends, unless a newer
-  // check started or forget() was called meanwhile. Both texts are GBK.
-  void start(const text::Text& short_link, const text::Text& long_address, Outcome then);
+  // check started or forget() was called meanwhile. The generation's short
+  // link is checked, its key hidden; the long address is GBK.
+  void start(const core::Generation& generation, const text::Text& long_address, Outcome then);
   // An unfinished check's outcome is dropped when it arrives.
   void forget() { ++current_; }
 

@@ -35,10 +35,7 @@ RowOutcome describe(const core::ServiceCheck& checked) {
   const QString took =
       QString::fromUtf8("（用时 %1 秒）").arg(static_cast<double>(checked.took.count()) / 1000, 0, 'f', 2);
   if (!checked.check) {
-    const core::Generation& generation = checked.generation;
-    const QString why = generation.sent || !generation.key_failure.empty()
-                            ? describe_generation(generation, QString(), checked.took).placeholder
-                            : QString::fromUtf8("服务的请求方式不是 GET 或 POST，未发送请求");
+    const QString why = describe_generation(checked.generation, QString(), checked.took).placeholder;
     return {QString::fromUtf8("失败"), why + took};
   }
   const LinkCheckNote note = describe_check(*checked.check);

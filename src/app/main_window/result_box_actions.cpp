@@ -122,11 +122,10 @@ void ResultBoxActions::forget_check() {
 void ResultBoxActions::check_link(const core::Generation& generation, const text::Text& long_address,
                                   std::function<void(const core::LinkCheck&)> also) {
   if (!checks_ || !generation.has_short_link()) return;
-  checks_->start(generation.shown, long_address,
-                 [this, also = std::move(also)](const core::LinkCheck& check) {
-                   show_check(check);
-                   if (also) also(check);
-                 });
+  checks_->start(generation, long_address, [this, also = std::move(also)](const core::LinkCheck& check) {
+    show_check(check);
+    if (also) also(check);
+  });
 }
 
 void ResultBoxActions::show_check(const core::LinkCheck& check) {

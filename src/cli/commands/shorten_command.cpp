@@ -8,10 +8,8 @@
 #include "cli/cli_settings.h"
 #include "cli/command.h"
 #include "cli/interruption.h"
-#include "cli/line_reader.h"
 #include "cli/many_links.h"
 #include "cli/many_links_options.h"
-#include "cli/shorten_batch.h"
 #include "core/data_paths.h"
 #include "core/descriptor_io.h"
 #include "core/history_record.h"
@@ -36,8 +34,8 @@ constexpr OptionHelp shorten_options[] = {
      "or long of a CSV file (RFC 4180)"},
     {"--parallel", "N",
      "up to N requests at once, 1 to 16 (setting parallel=,\n"
-     "4 unless set, for --text and --csv); results still in\n"
-     "the order given"},
+     "4 unless set); results still in the order given, each\n"
+     "line of standard input sent as soon as it is read"},
     {"--format", "csv", "long,short,check,error rows with a header"},
     {"--strip-tracking", "",
      "remove utm_* and the like from each address first\n"
@@ -120,35 +118,13 @@ class ShortenCommand final : public Command {
     const auto service = front::choose_service(services.interfaces, service_);
     if (const auto* error = std::get_if<front::UsageError>(&service))
       return report_usage_error(errors, *error);
-    if (many_links_.as_batch(settings->strip_tracking))
-      return shorten_many(shared, *settings, *std::get<const front::InterfaceEntry*>(service), history_writer,
-                          output, errors);
-
-    Batch batch;
-    batch.service = std::get<const front::InterfaceEntry*>(service);
-    batch.options = settings->generation;
-    batch.verify = settings->verify;
-    if (alias_) batch.options.custom_name = *alias_;
-    batch.link_requests = settings->link_requests;
-    batch.json = shared.json;
-    batch.on_printed = recorder(history_writer, *batch.service);
-    LineReader input(core::standard_input, interruption_descriptor());
-    std::size_t next = 0;
-    if (addresses_.empty()) {
-      batch.skip_blank = true;
-      batch.next_address = [&input] { return input.next_line(); };
-    } else {
-      batch.total = addresses_.size();
-      batch.next_address = [&]() -> std::optional<std::string> {
-        if (next == addresses_.size()) return std::nullopt;
-        return addresses_[next++];
-      };
-    }
-    return run_batch(batch, output, errors);
+    return shorten_many(shared, *settings, *std::get<const front::InterfaceEntry*>(service), history_writer,
+                        output, errors);
   }
 
  private:
-  // The addresses as one batch of the core: a text, a CSV file, or several at a time.
+  // The addresses as one batch of the core: the arguments, the lines of
+  // standard input, a text or a CSV file.
   int shorten_many(const SharedOptions& shared, const front::RunSettings& settings,
                    const front::InterfaceEntry& service, BatchHistory& history, front::StandardOutput& output,
                    front::StandardError& errors) const {
@@ -164,9 +140,8 @@ class ShortenCommand final : public Command {
     run.options.verify = settings.verify;
     run.options.link_requests = settings.link_requests;
     run.options.strip_tracking = many_links_.strip_tracking || settings.strip_tracking;
-    // Addresses given one by one keep going one after the other unless asked otherwise.
-    run.options.parallel =
-        many_links_.parallel.value_or(many_links_.text || many_links_.csv_file ? settings.parallel : 1);
+    run.options.parallel = many_links_.parallel.value_or(settings.parallel);
+    if (alias_) run.options.generation.custom_name = *alias_;
     run.output = many_links_.csv_output ? ManyLinksOutput::csv
                  : shared.json          ? ManyLinksOutput::json
                                         : ManyLinksOutput::lines;

@@ -22,6 +22,8 @@ constexpr UINT gbk_code_page = 936;
 // Texts are converted a piece at a time: the Windows calls take int lengths,
 // and the UTF-16 between two code pages stays small.
 constexpr std::size_t piece_size = 65536;
+// A body declared in another charset is read in one call up to this length.
+constexpr std::size_t single_call_limit = std::size_t{1} << 30;
 // How far back from a piece's end to look for a place that no character spans.
 constexpr std::size_t split_window = 256;
 
@@ -50,29 +52,46 @@ std::size_t double_byte_piece_end(UINT code_page, std::string_view bytes, std::s
   return i;
 }
 
-// The end of the next piece of UTF-8 bytes: before an ASCII byte or a CJK
-// ideograph when there is one near the end (neither continues the character
-// before it, nor joins it), else before the last character start.
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The UTF-8 character that starts at `at` is one the composite check may join
+// to the character before it.
+bool utf8_joins_previous(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return false;
+  const std::size_t length = std::min<std::size_t>(lead >= 0xF0   ? 4
+                                                   : lead >= 0xE0 ? 3
+                                                                  : 2,
+                                                   bytes.size() - at);
+  wchar_t unit = 0;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data() + at, static_cast<int>(length),
+                             &unit, 1) == 1 &&
+         joins_previous_in_gbk(static_cast<char32_t>(unit));
+}
+
+// The end of the next piece of UTF-8 bytes: near the end of a full piece,
+// before a character that neither continues the one before it nor joins it;
+// else before the last character start.
 std::size_t utf8_piece_end(std::string_view bytes, std::size_t from) {
   if (bytes.size() - from <= piece_size) return bytes.size();
   const std::size_t limit = from + piece_size;
-  for (std::size_t i = limit; i > limit - split_window; --i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80 || (byte >= 0xE4 && byte <= 0xE9)) return i;
-  }
+  for (std::size_t i = limit; i > limit - split_window; --i)
+    if (!is_continuation(static_cast<unsigned char>(bytes[i])) && !utf8_joins_previous(bytes, i)) return i;
   std::size_t i = limit;
-  while (i > limit - 4 && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) --i;
+  while (i > limit - 4 && is_continuation(static_cast<unsigned char>(bytes[i]))) --i;
   return i;
 }
 
-// The end of the next piece of UTF-16 units: before a unit below U+0300,
-// which no mark precedes in a composition, else never inside a surrogate pair.
+// The end of the next piece of UTF-16 units: near the end of a full piece,
+// before a unit that is neither the second of a surrogate pair nor joins the
+// one before it; else never inside a surrogate pair.
 std::size_t units_piece_end(std::u16string_view units, std::size_t from) {
   if (units.size() - from <= piece_size) return units.size();
   const std::size_t limit = from + piece_size;
+  const auto low_surrogate = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
   for (std::size_t i = limit; i > limit - split_window; --i)
-    if (units[i] < 0x300) return i;
-  return units[limit] >= 0xDC00 && units[limit] <= 0xDFFF ? limit - 1 : limit;
+    if (!low_surrogate(units[i]) && !joins_previous_in_gbk(units[i])) return i;
+  return low_surrogate(units[limit]) ? limit - 1 : limit;
 }
 
 std::size_t piece_end(UINT code_page, std::string_view bytes, std::size_t from) {
@@ -161,12 +180,16 @@ const std::bitset<0x10000>& gbk_joining_characters() {
   return joining;
 }
 
-// A nonspacing or combining mark by the platform's character types.
+// A nonspacing mark by the platform's character types. Windows tells no
+// combining classes; the nonspacing marks hold every mark that has one and
+// that a composition takes, and a few more (Thai vowel signs), which only
+// makes a caller careful where it need not be. Letters that carry a mark
+// (é) are typed nonspacing too, and are left out as letters.
 bool is_mark(char32_t character) {
   if (character > 0xFFFF) return false;  // none that the composite check joins
   const wchar_t unit = static_cast<wchar_t>(character);
   WORD type = 0;
-  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & (C3_NONSPACING | C3_DIACRITIC)) != 0 &&
+  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & C3_NONSPACING) != 0 &&
          (type & C3_ALPHA) == 0;
 }
 
@@ -255,6 +278,13 @@ std::optional<std::u16string> decode_charset(std::string_view bytes, std::string
   const std::optional<UINT> code_page = code_page_named(name);
   // A code page this Windows does not have is a name it does not know.
   if (!code_page || !IsValidCodePage(*code_page)) return std::nullopt;
+  // In one call where the length allows: a piece could end inside one of
+  // GB18030's four-byte characters, which no lead-byte walk tells apart.
+  if (bytes.size() <= single_call_limit) {
+    std::u16string units;
+    append_decoded(units, *code_page, bytes);
+    return units;
+  }
   return decode_bytes(*code_page, bytes);
 }
 

@@ -1,7 +1,7 @@
-// One request over one libcurl transfer, set up one step per option group
-// (session, time-out, address, verb, credentials, cookies, redirects, headers)
-// before it is sent. Each set-up step returns false when libcurl refuses one
-// of its options.
+// One request over the platform's HTTP service (libcurl on Linux, WinHTTP on
+// Windows), set up one step per option group (session, time-out, address,
+// verb, credentials, cookies, redirects, headers) before it is sent. Each
+// set-up step returns false when the service refuses one of its options.
 #pragma once
 
 #include <chrono>
@@ -19,12 +19,12 @@
 
 namespace quorvel::http {
 
-class CurlExchange final {
+class HttpExchange final {
  public:
-  CurlExchange();
-  ~CurlExchange();
-  CurlExchange(const CurlExchange&) = delete;
-  CurlExchange& operator=(const CurlExchange&) = delete;
+  HttpExchange();
+  ~HttpExchange();
+  HttpExchange(const HttpExchange&) = delete;
+  HttpExchange& operator=(const HttpExchange&) = delete;
 
   static bool library_usable();
 
