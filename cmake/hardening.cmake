@@ -2,7 +2,9 @@
 # package is: fortify, stack protector, format checks, PIE, RELRO and immediate
 # binding. The flags come from dpkg-buildflags, so they follow what Debian
 # means by hardening=+all on this machine. The sanitizer and fuzz builds leave
-# them out: fortified calls bypass AddressSanitizer's interceptors.
+# them out: fortified calls bypass AddressSanitizer's interceptors. The Windows
+# build takes the same compiler checks and the PE linker's own protections;
+# RELRO, immediate binding and PIE exist only for ELF.
 include(CMakeDependentOption)
 include(CheckPIESupported)
 
@@ -31,7 +33,14 @@ function(quorvel_dpkg_buildflags variable out)
   set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
-if(QUORVEL_HARDEN)
+if(QUORVEL_HARDEN AND WIN32)
+  # MinGW's fortified calls and the stack protector both need libssp, which
+  # the compiler driver links when it sees the flag at link time too.
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2> -fstack-protector-strong -Wformat
+                      -Werror=format-security)
+  add_link_options(-fstack-protector-strong LINKER:--dynamicbase,--nxcompat,--high-entropy-va)
+  message(STATUS "Hardening: fortify, stack protector, ASLR (dynamicbase, high-entropy-va), DEP (nxcompat)")
+elseif(QUORVEL_HARDEN)
   quorvel_dpkg_buildflags(CPPFLAGS preprocessor_flags)
   quorvel_dpkg_buildflags(CXXFLAGS compiler_flags)
   quorvel_dpkg_buildflags(LDFLAGS linker_flags)

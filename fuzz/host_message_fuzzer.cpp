@@ -1,7 +1,7 @@
 // Input: what a browser might write to quorvel-native-host's standard input.
 // Every frame is read within the limit or ends the input; every message read
 // is a request or an error whose reply is one JSON object within the limit,
-// and a message framed again reads back the same.
+// repeating no long type or id, and a message framed again reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +34,9 @@ void check_message(const std::string& message) {
   if (reread.end != FrameEnd::none || reread.message != message) std::abort();
 
   const ParsedRequest parsed = parse_request(message);
+  if (parsed.type_word.size() > max_repeated_size) std::abort();
+  if (parsed.id.is_string() && parsed.id.get_ref<const std::string&>().size() > max_repeated_size)
+    std::abort();
   std::string reply;
   if (const auto* error = std::get_if<RequestError>(&parsed.request)) {
     if (error->message.empty()) std::abort();

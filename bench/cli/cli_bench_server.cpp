@@ -4,7 +4,8 @@
 // redirects to the address X as a real service does. Each connection is
 // served on a thread of its own and closed after its reply; with a DELAY_MS
 // argument, /s waits that long before it answers, as a distant service
-// would. Prints its base address, then serves until killed.
+// would, and with a second, GO_DELAY_MS, /go does. Prints its base address,
+// then serves until killed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -88,9 +89,11 @@ std::string answer(const std::string& target, const std::string& base) {
 
 }  // namespace
 
-void serve(int fd, const std::string& base, std::chrono::milliseconds delay) {
+void serve(int fd, const std::string& base, std::chrono::milliseconds delay,
+           std::chrono::milliseconds go_delay) {
   const std::string target = read_target(fd);
   if (target.rfind("/s?", 0) == 0) std::this_thread::sleep_for(delay);
+  if (target.rfind("/go?", 0) == 0) std::this_thread::sleep_for(go_delay);
   if (!target.empty()) send_all(fd, answer(target, base));
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
@@ -98,6 +101,7 @@ void serve(int fd, const std::string& base, std::chrono::milliseconds delay) {
 
 int main(int argc, char** argv) {
   const std::chrono::milliseconds delay(argc > 1 ? std::stoi(argv[1]) : 0);
+  const std::chrono::milliseconds go_delay(argc > 2 ? std::stoi(argv[2]) : 0);
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -117,6 +121,6 @@ int main(int argc, char** argv) {
   for (;;) {
     const int fd = ::accept(listener, nullptr, nullptr);
     if (fd < 0) continue;
-    std::thread(serve, fd, base, delay).detach();
+    std::thread(serve, fd, base, delay, go_delay).detach();
   }
 }

@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
   const bool link_check = settings.settings.verify && !arguments.no_verify;
   window->set_link_check(link_check);
   window->set_batch_settings(settings.settings.parallel, settings.settings.strip_tracking);
+  // Shown first, so that what the session sets up on the bus waits for the first frame.
+  if (!arguments.background && !arguments.shorten_clipboard) window->show();
   auto* session =
       new quorvel::app::DesktopSession(*window, settings.settings, link_check, !arguments.new_instance);
   if (arguments.shorten_clipboard) session->serve_clipboard_command();
-  quorvel::app::run_until_closed(*window, !arguments.background);
+  quorvel::app::run_until_closed(*window, false);
 }

@@ -3,7 +3,7 @@
 namespace quorvel::app {
 namespace {
 
-// The window's Chinese; quorvel-cli words the same causes in English (cli/cause_text.cpp).
+// The window's Chinese; quorvel-cli words the same causes in English (front/cause_text.cpp).
 const char* utf8_words(http::TransferCause cause) {
   using http::TransferCause;
   switch (cause) {

@@ -2,7 +2,7 @@
 
 namespace quorvel::cli {
 
-BatchHistory::BatchHistory(history::Store& store, StandardError& errors)
+BatchHistory::BatchHistory(history::Store& store, front::StandardError& errors)
     : errors_(errors),
       writer_(store, {.written = {}, .verified = {}, .told = [this](const std::string& message) {
                         const std::lock_guard lock(mutex_);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/standard_streams.h"
+#include "front/standard_streams.h"
 #include "history/history_entry.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
@@ -16,7 +16,7 @@ namespace quorvel::cli {
 
 class BatchHistory {
  public:
-  BatchHistory(history::Store& store, StandardError& errors);
+  BatchHistory(history::Store& store, front::StandardError& errors);
   // Writes every link kept, then reports what is left to tell.
   ~BatchHistory();
   BatchHistory(const BatchHistory&) = delete;
@@ -28,7 +28,7 @@ class BatchHistory {
  private:
   void report_messages();
 
-  StandardError& errors_;
+  front::StandardError& errors_;
   std::mutex mutex_;
   std::vector<std::string> messages_;  // in the order told
   history::Writer writer_;             // last: started once everything it tells to exists

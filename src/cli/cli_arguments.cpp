@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_table.h"
+#include "core/data_paths.h"
 
 namespace quorvel::cli {
 namespace {
@@ -42,7 +43,7 @@ class Parser final {
   explicit Parser(std::span<const char* const> arguments)
       : arguments_(arguments), commands_(all_commands()) {}
 
-  std::variant<CommandLine, UsageError> parse() {
+  std::variant<CommandLine, front::UsageError> parse() {
     while (next_ < arguments_.size() && !error_) {
       const std::string_view argument = arguments_[next_++];
       if (argument == "--") {
@@ -56,7 +57,7 @@ class Parser final {
     if (error_) return *error_;
     if (chosen_ != commands_.end()) result_.command = std::move(*chosen_);
     if (result_.help || result_.version) return std::move(result_);
-    if (!result_.command) return UsageError{"no command given" + command_list()};
+    if (!result_.command) return front::UsageError{"no command given" + command_list()};
     if (auto error = result_.command->check(result_.shared)) return *error;
     return std::move(result_);
   }
@@ -132,10 +133,10 @@ class Parser final {
     }
   }
 
-  void fail(std::optional<UsageError> error) {
+  void fail(std::optional<front::UsageError> error) {
     if (error && !error_) error_ = std::move(error);
   }
-  void fail(std::string message) { fail(UsageError{std::move(message)}); }
+  void fail(std::string message) { fail(front::UsageError{std::move(message)}); }
 
   std::span<const char* const> arguments_;
   std::size_t next_ = 0;
@@ -143,7 +144,7 @@ class Parser final {
   std::vector<std::unique_ptr<Command>>::iterator chosen_ = commands_.end();
   CommandLine result_;
   std::vector<GivenOption> waiting_;  // given before the command word
-  std::optional<UsageError> error_;
+  std::optional<front::UsageError> error_;
 };
 
 std::string usage_of_every_command(const std::vector<std::unique_ptr<Command>>& commands) {
@@ -157,7 +158,7 @@ std::string usage_of_every_command(const std::vector<std::unique_ptr<Command>>& 
 
 }  // namespace
 
-std::variant<CommandLine, UsageError> parse_command_line(std::span<const char* const> arguments) {
+std::variant<CommandLine, front::UsageError> parse_command_line(std::span<const char* const> arguments) {
   return Parser(arguments).parse();
 }
 
@@ -175,14 +176,16 @@ std::string overview_text() {
       {"-h, --help", "", "print this help and stop; after a command, that\ncommand's options"},
   };
   text += option_lines(own);
+  const core::PlaceNames places = core::place_names();
+  text += "\nThe settings catalogue=, proxy= and verify= in\n" + std::string(places.settings_file) +
+          " apply as for the window; a flag wins\n"
+          "over its setting. history=off there keeps no history at all. The history is\n" +
+          std::string(places.history_file) +
+          ", shared with the window. When the\n"
+          "catalogue cannot be had, the last good copy is used, else the bundled\n"
+          "catalogue.\n" +
+          std::string(places.portable_note);
   text += R"(
-The settings catalogue=, proxy= and verify= in
-$XDG_CONFIG_HOME/quorvel/quorvel.conf apply as for the window; a flag wins
-over its setting. history=off there keeps no history at all. The history is
-$XDG_DATA_HOME/quorvel/history.sqlite3, shared with the window. When the
-catalogue cannot be had, the last good copy is used, else the bundled
-catalogue.
-
 Exit status: 0 every address shortened (and no new link leads elsewhere),
 every link expanded to an answer, or every service checked works and its link
 leads to the test address; 1 otherwise; 2 usage error; 3 no catalogue could

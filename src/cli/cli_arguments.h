@@ -21,7 +21,7 @@ struct CommandLine {
 };
 
 // The arguments after the program name.
-std::variant<CommandLine, UsageError> parse_command_line(std::span<const char* const> arguments);
+std::variant<CommandLine, front::UsageError> parse_command_line(std::span<const char* const> arguments);
 
 // quorvel-cli --help: every command's usage and summary, and the shared options.
 std::string overview_text();

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "cli/shared_options.h"
-#include "cli/standard_streams.h"
 #include "cli/usage_error.h"
+#include "front/standard_streams.h"
 
 namespace quorvel::cli {
 
@@ -38,13 +38,14 @@ class Command {
   std::string_view notes() const { return text_.notes; }
 
   // One of options(), with its value ("" for a flag). A usage error when the value is wrong.
-  virtual std::optional<UsageError> take_option(std::string_view option, const std::string& value) = 0;
+  virtual std::optional<front::UsageError> take_option(std::string_view option, const std::string& value) = 0;
   // An argument that is no option, in order.
-  virtual std::optional<UsageError> take_argument(std::string_view argument) = 0;
+  virtual std::optional<front::UsageError> take_argument(std::string_view argument) = 0;
   // Once everything is taken: what does not go together.
-  virtual std::optional<UsageError> check(const SharedOptions& shared) const = 0;
+  virtual std::optional<front::UsageError> check(const SharedOptions& shared) const = 0;
   // Returns the exit status.
-  virtual int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) = 0;
+  virtual int run(const SharedOptions& shared, front::StandardOutput& output,
+                  front::StandardError& errors) = 0;
 
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;

@@ -1,18 +1,18 @@
 #include "cli/expand_run.h"
 
-#include "cli/failure_reason.h"
 #include "cli/interruption.h"
-#include "cli/json_output.h"
-#include "cli/terminal_text.h"
 #include "core/link_hops.h"
 #include "core/web_address.h"
+#include "front/failure_reason.h"
+#include "front/json_output.h"
+#include "front/terminal_text.h"
 #include "text/code_page.h"
 
 namespace quorvel::cli {
 namespace {
 
 // Addresses are UTF-8 from here on; only what could steer the terminal is masked.
-std::string shown(const std::string& address) { return quoted_input(address, 2000); }
+std::string shown(const std::string& address) { return front::quoted_input(address, 2000); }
 
 std::string host_note(const std::string& address) {
   const auto host = core::international_host(address);
@@ -21,7 +21,7 @@ std::string host_note(const std::string& address) {
 
 // The hop's failure with what the transfer knows of its cause; "" when it answered.
 std::string hop_error(const core::LinkAnswer& answer) {
-  return answer.failure_code != 0 ? numbered_failure_text(answer.failure_code, answer.cause) : "";
+  return answer.failure_code != 0 ? front::numbered_failure_text(answer.failure_code, answer.cause) : "";
 }
 
 std::string hop_line(std::size_t number, const core::LinkHop& hop) {
@@ -30,7 +30,7 @@ std::string hop_line(std::size_t number, const core::LinkHop& hop) {
   line += answer.failure_code != 0 ? hop_error(answer) : std::to_string(answer.status_code);
   line += "\t" + shown(hop.address) + host_note(hop.address);
   if (!answer.location.empty())
-    line += "\tLocation: " + quoted_input(text::utf8_or_gbk_to_utf8(answer.location).str(), 2000);
+    line += "\tLocation: " + front::quoted_input(text::utf8_or_gbk_to_utf8(answer.location).str(), 2000);
   return line;
 }
 
@@ -69,10 +69,11 @@ std::string json_record(const std::string& link, const core::LinkHops& hops) {
   }
   nlohmann::ordered_json record = {{"link", link}, {"hops", std::move(list)}, {"end", end_word(hops.end)}};
   record["final"] = or_null(hops.final_address);
-  return json_line(record);
+  return front::json_line(record);
 }
 
-bool write_hops(const std::string& link, const core::LinkHops& hops, bool json, StandardOutput& output) {
+bool write_hops(const std::string& link, const core::LinkHops& hops, bool json,
+                front::StandardOutput& output) {
   if (json) return output.write_line(json_record(link, hops));
   for (std::size_t i = 0; i < hops.hops.size(); ++i)
     if (!output.write_line(hop_line(i + 1, hops.hops[i]))) return false;
@@ -81,7 +82,7 @@ bool write_hops(const std::string& link, const core::LinkHops& hops, bool json, 
 
 }  // namespace
 
-int run_expand(const ExpandRun& run, StandardOutput& output, StandardError& errors) {
+int run_expand(const ExpandRun& run, front::StandardOutput& output, front::StandardError& errors) {
   bool all_answered = true;
   for (const std::string& link : run.links) {
     if (interrupted()) return interrupted_exit_status;
@@ -90,7 +91,7 @@ int run_expand(const ExpandRun& run, StandardOutput& output, StandardError& erro
     if (!write_hops(link, hops, run.json, output)) return 1;
     if (hops.end != core::HopsEnd::answer) {
       all_answered = false;
-      errors.report(quoted_input(link) + ": " + core::describe_end(hops.end));
+      errors.report(front::quoted_input(link) + ": " + core::describe_end(hops.end));
     }
   }
   return all_answered ? 0 : 1;

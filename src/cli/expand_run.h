@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/standard_streams.h"
 #include "core/link_answer.h"
+#include "front/standard_streams.h"
 
 namespace quorvel::cli {
 
@@ -18,6 +18,6 @@ struct ExpandRun {
 
 // One line per hop (or one JSON object per link), how a chain that ends
 // without an answer ended on standard error; 0 when every chain ends in an answer.
-int run_expand(const ExpandRun& run, StandardOutput& output, StandardError& errors);
+int run_expand(const ExpandRun& run, front::StandardOutput& output, front::StandardError& errors);
 
 }  // namespace quorvel::cli

@@ -5,14 +5,14 @@
 namespace quorvel::cli {
 namespace {
 
-int failed(history::Store& store, StandardError& errors, const std::string& error) {
+int failed(history::Store& store, front::StandardError& errors, const std::string& error) {
   report_history_notices(store, errors);
   errors.report(error);
   return 1;
 }
 
-int list(const HistoryRequest& request, history::Store& store, StandardOutput& output,
-         StandardError& errors) {
+int list(const HistoryRequest& request, history::Store& store, front::StandardOutput& output,
+         front::StandardError& errors) {
   const auto page = store.page({request.search_text, std::nullopt, request.limit});
   if (!page.ok()) return failed(store, errors, page.error);
   report_history_notices(store, errors);
@@ -22,8 +22,8 @@ int list(const HistoryRequest& request, history::Store& store, StandardOutput& o
   return 0;
 }
 
-int export_all(const HistoryRequest& request, history::Store& store, StandardOutput& output,
-               StandardError& errors) {
+int export_all(const HistoryRequest& request, history::Store& store, front::StandardOutput& output,
+               front::StandardError& errors) {
   const bool csv = request.export_format == "csv";
   bool written = output.write_line(csv ? history_csv_header() : "[");
   bool first = true;
@@ -42,7 +42,7 @@ int export_all(const HistoryRequest& request, history::Store& store, StandardOut
   return written ? 0 : 1;
 }
 
-int delete_one(std::int64_t id, history::Store& store, StandardError& errors) {
+int delete_one(std::int64_t id, history::Store& store, front::StandardError& errors) {
   const auto removed = store.remove(id);
   if (!removed.ok()) return failed(store, errors, removed.error);
   report_history_notices(store, errors);
@@ -51,7 +51,7 @@ int delete_one(std::int64_t id, history::Store& store, StandardError& errors) {
   return 1;
 }
 
-int clear_all(const HistoryRequest& request, history::Store& store, StandardError& errors,
+int clear_all(const HistoryRequest& request, history::Store& store, front::StandardError& errors,
               const ClearConfirmation& confirm) {
   if (!request.yes) {
     const auto links = store.count();
@@ -70,15 +70,15 @@ int clear_all(const HistoryRequest& request, history::Store& store, StandardErro
 
 }  // namespace
 
-int run_history(const HistoryRequest& request, history::Store& store, StandardOutput& output,
-                StandardError& errors, const ClearConfirmation& confirm) {
+int run_history(const HistoryRequest& request, history::Store& store, front::StandardOutput& output,
+                front::StandardError& errors, const ClearConfirmation& confirm) {
   if (request.export_format) return export_all(request, store, output, errors);
   if (request.delete_id) return delete_one(*request.delete_id, store, errors);
   if (request.clear) return clear_all(request, store, errors, confirm);
   return list(request, store, output, errors);
 }
 
-void report_history_notices(history::Store& store, StandardError& errors) {
+void report_history_notices(history::Store& store, front::StandardError& errors) {
   for (const std::string& notice : store.take_notices()) errors.report(notice);
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/standard_streams.h"
+#include "front/standard_streams.h"
 #include "history/history_store.h"
 
 namespace quorvel::cli {
@@ -26,10 +26,10 @@ struct HistoryRequest {
 using ClearConfirmation = std::function<bool(std::int64_t links)>;
 
 // Returns the exit status.
-int run_history(const HistoryRequest& request, history::Store& store, StandardOutput& output,
-                StandardError& errors, const ClearConfirmation& confirm);
+int run_history(const HistoryRequest& request, history::Store& store, front::StandardOutput& output,
+                front::StandardError& errors, const ClearConfirmation& confirm);
 
 // Reports what the store has to tell, one line each.
-void report_history_notices(history::Store& store, StandardError& errors);
+void report_history_notices(history::Store& store, front::StandardError& errors);
 
 }  // namespace quorvel::cli

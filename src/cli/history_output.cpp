@@ -2,8 +2,9 @@
 
 #include <ctime>
 
-#include "cli/json_output.h"
-#include "cli/terminal_text.h"
+#include "core/batch_csv.h"
+#include "front/json_output.h"
+#include "front/terminal_text.h"
 
 namespace quorvel::cli {
 namespace {
@@ -17,22 +18,18 @@ std::string formatted_time(std::int64_t seconds, bool utc) {
   return text;
 }
 
-std::string csv_field(const std::string& value) {
-  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-  std::string quoted = "\"";
-  for (const char c : value) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
+// The caller's line feed ends the row.
+std::string without_line_feed(std::string row) {
+  row.pop_back();
+  return row;
 }
 
 }  // namespace
 
 std::string history_line(const history::Entry& entry) {
   return std::to_string(entry.id) + '\t' + formatted_time(entry.time, false) + '\t' +
-         printable_utf8(entry.short_link) + '\t' + printable_utf8(entry.long_address) + '\t' +
-         printable_utf8(entry.service);
+         front::printable_utf8(entry.short_link) + '\t' + front::printable_utf8(entry.long_address) + '\t' +
+         front::printable_utf8(entry.service);
 }
 
 std::string history_json(const history::Entry& entry) {
@@ -46,18 +43,18 @@ std::string history_json(const history::Entry& entry) {
       {"method", entry.method},
       {"verification", entry.verification ? nlohmann::ordered_json(*entry.verification) : nullptr},
   };
-  return json_line(record);
+  return front::json_line(record);
 }
 
 std::string history_csv_header() {
-  return "id,time,short_link,long_address,service,api_path,method,verification\r";
+  return without_line_feed(core::csv_row(
+      {"id", "time", "short_link", "long_address", "service", "api_path", "method", "verification"}));
 }
 
 std::string history_csv_row(const history::Entry& entry) {
-  return std::to_string(entry.id) + ',' + formatted_time(entry.time, true) + ',' +
-         csv_field(entry.short_link) + ',' + csv_field(entry.long_address) + ',' + csv_field(entry.service) +
-         ',' + csv_field(entry.api_path) + ',' + csv_field(entry.method) + ',' +
-         csv_field(entry.verification.value_or("")) + '\r';
+  return without_line_feed(core::csv_row({std::to_string(entry.id), formatted_time(entry.time, true),
+                                          entry.short_link, entry.long_address, entry.service, entry.api_path,
+                                          entry.method, entry.verification.value_or("")}));
 }
 
 }  // namespace quorvel::cli

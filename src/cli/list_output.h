@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/row_collector.h"
+#include "front/row_collector.h"
 
 namespace quorvel::cli {
 
 // number, name, method, author and version, separated by tabs.
-std::vector<std::string> interface_lines(const std::vector<InterfaceEntry>& interfaces);
+std::vector<std::string> interface_lines(const std::vector<front::InterfaceEntry>& interfaces);
 
 // One object per interface, in list order, on one line.
-std::string interface_json(const std::vector<InterfaceEntry>& interfaces);
+std::string interface_json(const std::vector<front::InterfaceEntry>& interfaces);
 
 }  // namespace quorvel::cli

@@ -5,18 +5,19 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/interruption.h"
-#include "cli/standard_streams.h"
 #include "core/standard_descriptors.h"
+#include "front/standard_streams.h"
 
 namespace {
 
 using namespace quorvel::cli;
+namespace front = quorvel::front;
 
 int run(std::span<const char* const> argument_list) {
-  StandardError errors;
-  StandardOutput output(errors);
+  front::StandardError errors;
+  front::StandardOutput output(errors);
   auto parsed = parse_command_line(argument_list);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return report_usage_error(errors, *error);
+  if (const auto* error = std::get_if<front::UsageError>(&parsed)) return report_usage_error(errors, *error);
   CommandLine& line = std::get<CommandLine>(parsed);
   if (line.help) {
     return output.write_line(line.command ? command_help_text(*line.command) : overview_text()) ? 0 : 1;

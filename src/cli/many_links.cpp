@@ -1,12 +1,12 @@
 #include "cli/many_links.h"
 
-#include "cli/check_outcome.h"
-#include "cli/failure_reason.h"
 #include "cli/interruption.h"
 #include "cli/shorten_batch.h"
-#include "cli/terminal_text.h"
 #include "core/batch_csv.h"
 #include "core/link_finder.h"
+#include "front/check_outcome.h"
+#include "front/failure_reason.h"
+#include "front/terminal_text.h"
 
 namespace quorvel::cli {
 namespace {
@@ -23,28 +23,35 @@ std::string failure_of(const core::BatchLink& link) {
     case core::LinkState::failed:
       break;
   }
-  if (link.generation->has_short_link() && link.check) return check_text(*link.check);
-  std::string reason = failure_reason(*link.generation);
+  if (link.generation->has_short_link() && link.check) return front::check_text(*link.check);
+  std::string reason = front::failure_reason(*link.generation);
   if (link.asked_again) reason += " (the service was busy; asked again after its Retry-After)";
   return reason;
 }
 
 std::string shown_link(const core::BatchLink& link) {
-  return link.generation && link.generation->has_short_link() ? terminal_text(link.generation->shown)
+  return link.generation && link.generation->has_short_link() ? front::terminal_text(link.generation->shown)
                                                               : std::string();
 }
 
 class ManyLinksPrinter {
  public:
-  ManyLinksPrinter(const ManyLinks& run, std::size_t total, StandardOutput& output, StandardError& errors)
-      : run_(run), total_(total), output_(output), errors_(errors), replacements_(run.text ? total : 0) {}
+  // total: the count of addresses; nothing while they are still being read.
+  ManyLinksPrinter(const ManyLinks& run, std::optional<std::size_t> total, front::StandardOutput& output,
+                   front::StandardError& errors)
+      : run_(run),
+        total_(total),
+        output_(output),
+        errors_(errors),
+        replacements_(run.text ? total.value_or(0) : 0) {}
 
   void start() {
     if (run_.output == ManyLinksOutput::csv) write(core::csv_row({"long", "short", "check", "error"}));
   }
 
   void tell(const core::BatchLink& link) {
-    errors_.progress("shortened " + std::to_string(link.index + 1) + " of " + std::to_string(total_));
+    errors_.progress("shortened " + std::to_string(link.index + 1) +
+                     (total_ ? " of " + std::to_string(*total_) : std::string()));
     const std::string failure = failure_of(link);
     if (!failure.empty()) all_made_ = false;
     // A repeated address was told at its first place.
@@ -86,17 +93,17 @@ class ManyLinksPrinter {
  private:
   void report(const core::BatchLink& link, const std::string& failure) {
     if (link.check && link.generation->has_short_link())
-      errors_.report(shown_link(link) + ": " + check_text(*link.check));
+      errors_.report(shown_link(link) + ": " + front::check_text(*link.check));
     else if (!failure.empty())
-      errors_.report(quoted_input(link.given) + ": " + failure);
+      errors_.report(front::quoted_input(link.given) + ": " + failure);
   }
   void write(std::string_view bytes) { written_ = output_.write(bytes) && written_; }
   void write_line(std::string_view line) { written_ = output_.write_line(line) && written_; }
 
   const ManyLinks& run_;
-  std::size_t total_;
-  StandardOutput& output_;
-  StandardError& errors_;
+  std::optional<std::size_t> total_;
+  front::StandardOutput& output_;
+  front::StandardError& errors_;
   std::vector<std::optional<std::string>> replacements_;
   bool all_made_ = true;
   bool written_ = true;
@@ -104,7 +111,7 @@ class ManyLinksPrinter {
 
 }  // namespace
 
-int run_many_links(const ManyLinks& run, StandardOutput& output, StandardError& errors) {
+int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::StandardError& errors) {
   std::vector<core::LinkSpan> spans;
   std::vector<std::string> text_addresses;
   if (run.text) {
@@ -112,6 +119,7 @@ int run_many_links(const ManyLinks& run, StandardOutput& output, StandardError& 
     for (const core::LinkSpan& span : spans) text_addresses.emplace_back(span.in(*run.text));
   }
   const std::vector<std::string>& addresses = run.text ? text_addresses : run.addresses;
+  const bool streamed = !run.text && run.lines;
   if (const std::string refusal = core::batch_size_refusal(addresses.size()); !refusal.empty()) {
     errors.report(refusal);
     return 1;
@@ -121,11 +129,16 @@ int run_many_links(const ManyLinks& run, StandardOutput& output, StandardError& 
   options.request = run.service->request();
   options.generation.address_form = core::AddressForm::utf8;
   options.refusal = [&run](std::string_view address) { return unsendable(address, *run.service); };
-  options.cancelled = [&output] { return interrupted() || output.failed(); };
+  // A closed pipe stops the sending too: nothing more would arrive.
+  options.cancelled = [&output] { return interrupted() || output.reader_gone(); };
 
-  ManyLinksPrinter printer(run, addresses.size(), output, errors);
+  ManyLinksPrinter printer(run, streamed ? std::nullopt : std::optional(addresses.size()), output, errors);
   printer.start();
-  core::run_link_batch(addresses, options, [&printer](const core::BatchLink& link) { printer.tell(link); });
+  const auto tell = [&printer](const core::BatchLink& link) { printer.tell(link); };
+  if (streamed)
+    core::run_link_stream(run.lines, options, tell);
+  else
+    core::run_link_batch(addresses, options, tell);
   printer.finish(run.text ? std::string_view(*run.text) : std::string_view(), spans);
   if (interrupted()) return interrupted_exit_status;
   return printer.all_made() && printer.written() ? 0 : 1;

@@ -1,15 +1,14 @@
-// quorvel-cli shorten with --text, --csv, --parallel or --format csv: the
-// addresses go out as one batch of the core, several at a time, and come
-// back in the order given.
+// quorvel-cli shorten: the addresses go out as one batch of the core,
+// several at a time, and come back in the order given.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "cli/row_collector.h"
-#include "cli/standard_streams.h"
 #include "core/link_batch.h"
+#include "front/row_collector.h"
+#include "front/standard_streams.h"
 
 namespace quorvel::cli {
 
@@ -20,10 +19,11 @@ enum class ManyLinksOutput {
 };
 
 struct ManyLinks {
-  const InterfaceEntry* service = nullptr;
+  const front::InterfaceEntry* service = nullptr;
   core::BatchOptions options;  // everything but the request, which comes from `service`
-  // A text whose links are shortened (UTF-8); else `addresses`.
+  // A text whose links are shortened (UTF-8); else `lines` when set; else `addresses`.
   std::optional<std::string> text;
+  core::AddressSource lines;           // addresses as they are read (standard input), UTF-8
   std::vector<std::string> addresses;  // UTF-8
   ManyLinksOutput output = ManyLinksOutput::lines;
   // Told of each short link that came back, once per address (the history
@@ -34,6 +34,6 @@ struct ManyLinks {
 // Prints the results, each failure and check on standard error; returns the
 // exit status: 0 when every link was made, 1 when any was not, 130 when
 // interrupted (what finished is still printed and kept).
-int run_many_links(const ManyLinks& run, StandardOutput& output, StandardError& errors);
+int run_many_links(const ManyLinks& run, front::StandardOutput& output, front::StandardError& errors);
 
 }  // namespace quorvel::cli

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "cli/line_reader.h"
 #include "core/batch_csv.h"
@@ -13,7 +14,13 @@
 namespace quorvel::cli {
 namespace {
 
-constexpr std::string_view blanks = " \t\r\n\v\f";
+// Blanks around an address are dropped, as a terminal or a file leaves them.
+std::string_view trimmed(std::string_view address) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const std::size_t first = address.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return address.substr(first, address.find_last_not_of(blanks) - first + 1);
+}
 
 std::optional<std::string> read_file(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -53,12 +60,12 @@ std::string ManyLinksOptions::conflict(std::size_t arguments, bool json, bool al
   if (text && arguments > 1) return "--text reads one FILE, or standard input";
   if (csv_file && arguments > 0) return "--csv reads the addresses from its file; give no URL";
   if (csv_output && json) return "--format csv and --json do not go together";
-  if (alias && as_batch(false)) return "--alias names the link of one address, not a batch";
+  if (alias && for_many()) return "--alias names the link of one address, not a batch";
   return {};
 }
 
-bool ManyLinksOptions::as_batch(bool strip_tracking_setting) const {
-  return text || csv_file || parallel || csv_output || strip_tracking || strip_tracking_setting;
+bool ManyLinksOptions::for_many() const {
+  return text || csv_file || parallel || csv_output || strip_tracking;
 }
 
 std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLinks& run) {
@@ -82,15 +89,18 @@ std::optional<std::string> read_many_links(const ManyLinksSource& source, ManyLi
     return std::nullopt;
   }
   if (!source.arguments.empty()) {
-    run.addresses = source.arguments;
+    for (const std::string& argument : source.arguments) run.addresses.emplace_back(trimmed(argument));
     return std::nullopt;
   }
-  LineReader reader(source.input, source.wake);
-  while (const std::optional<std::string> line = reader.next_line()) {
-    const std::size_t first = line->find_first_not_of(blanks);
-    if (first == std::string::npos) continue;  // blank lines, as plain shorten skips them
-    run.addresses.push_back(line->substr(first, line->find_last_not_of(blanks) - first + 1));
-  }
+  // Each line goes out as it is read, so a link comes back before the input ends.
+  run.lines = [reader =
+                   std::make_shared<LineReader>(source.input, source.wake)]() -> std::optional<std::string> {
+    while (const std::optional<std::string> line = reader->next_line()) {
+      const std::string_view address = trimmed(*line);
+      if (!address.empty()) return std::string(address);  // blank lines are skipped
+    }
+    return std::nullopt;
+  };
   return std::nullopt;
 }
 

@@ -24,9 +24,8 @@ struct ManyLinksOptions {
   bool take(std::string_view option, const std::string& value, std::string& error);
   // What does not go together, or "".
   std::string conflict(std::size_t arguments, bool json, bool alias) const;
-  // True when the addresses go as one batch rather than one after the other:
-  // any of the options above, or strip_tracking=on in the settings.
-  bool as_batch(bool strip_tracking_setting) const;
+  // True for any of the options above, which are for many addresses.
+  bool for_many() const;
 };
 
 struct ManyLinksSource {

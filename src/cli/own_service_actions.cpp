@@ -2,7 +2,7 @@
 
 #include "catalogue/own_service_folder.h"
 #include "cli/key_input.h"
-#include "cli/terminal_text.h"
+#include "front/terminal_text.h"
 #include "keyring/service_keys.h"
 #include "text/case.h"
 #include "text/code_page.h"
@@ -13,7 +13,7 @@ namespace {
 using catalogue::OwnService;
 using catalogue::OwnServiceEntry;
 
-int failed(StandardError& errors, std::string_view message) {
+int failed(front::StandardError& errors, std::string_view message) {
   errors.report(message);
   return 1;
 }
@@ -48,7 +48,7 @@ bool uses_key(const OwnService& service) {
 }
 
 // A document's text as it can stand on a terminal line; documents hold only GBK-safe text.
-std::string shown(const std::string& utf8) { return terminal_text(text::utf8_to_gbk(utf8)); }
+std::string shown(const std::string& utf8) { return front::terminal_text(text::utf8_to_gbk(utf8)); }
 
 std::string key_state_text(const std::string& name) {
   const keyring::KeyReading reading = keyring::read_service_key(name);
@@ -63,7 +63,8 @@ std::string key_state_text(const std::string& name) {
   return "keyring unavailable";
 }
 
-int list_services(const std::filesystem::path& folder, StandardOutput& output, StandardError& errors) {
+int list_services(const std::filesystem::path& folder, front::StandardOutput& output,
+                  front::StandardError& errors) {
   for (const OwnServiceEntry& entry : catalogue::read_own_services(folder)) {
     if (!entry.service) {
       errors.report("own service file " + entry.file_name + " is damaged: " + entry.problem);
@@ -79,7 +80,7 @@ int list_services(const std::filesystem::path& folder, StandardOutput& output, S
 }
 
 int add_service(const ServiceArguments& arguments, const std::filesystem::path& folder, int key_input,
-                StandardError& errors) {
+                front::StandardError& errors) {
   const OwnService service = service_from(arguments);
   if (const auto problem = catalogue::own_service_problem(service)) return failed(errors, problem->message);
   std::optional<std::string> key;
@@ -99,20 +100,21 @@ int add_service(const ServiceArguments& arguments, const std::filesystem::path& 
     }
   } else if (uses_key(service)) {
     errors.report("the service uses $Key$; store its key with: quorvel-cli service set-key " +
-                  quoted_input(service.name));
+                  front::quoted_input(service.name));
   }
   return 0;
 }
 
 // The entry found, else nothing and the name reported missing.
 const OwnServiceEntry* found_or_reported(const OwnServiceEntry* entry, const std::string& name,
-                                         StandardError& errors) {
-  if (!entry) errors.report("there is no own service named " + quoted_input(name));
+                                         front::StandardError& errors) {
+  if (!entry) errors.report("there is no own service named " + front::quoted_input(name));
   return entry;
 }
 
 // A damaged document of the name goes too, else it would block adding the service again.
-int remove_service(const std::string& name, const std::filesystem::path& folder, StandardError& errors) {
+int remove_service(const std::string& name, const std::filesystem::path& folder,
+                   front::StandardError& errors) {
   const auto entries = catalogue::read_own_services(folder);
   const OwnServiceEntry* entry = found_or_reported(catalogue::find_own_document(entries, name), name, errors);
   if (!entry) return 1;
@@ -125,7 +127,7 @@ int remove_service(const std::string& name, const std::filesystem::path& folder,
 }
 
 int set_key(const std::string& name, const std::filesystem::path& folder, int key_input,
-            StandardError& errors) {
+            front::StandardError& errors) {
   const auto entries = catalogue::read_own_services(folder);
   const OwnServiceEntry* entry = found_or_reported(catalogue::find_own_service(entries, name), name, errors);
   if (!entry) return 1;
@@ -139,7 +141,7 @@ int set_key(const std::string& name, const std::filesystem::path& folder, int ke
 }  // namespace
 
 int run_service_command(const ServiceArguments& arguments, const std::filesystem::path& folder, int key_input,
-                        StandardOutput& output, StandardError& errors) {
+                        front::StandardOutput& output, front::StandardError& errors) {
   if (folder.empty())
     return failed(errors, "there is no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)");
   switch (arguments.action) {

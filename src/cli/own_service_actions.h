@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/standard_streams.h"
+#include "front/standard_streams.h"
 
 namespace quorvel::cli {
 
@@ -30,6 +30,6 @@ struct ServiceArguments {
 // Runs one service action on the documents of folder; returns the exit
 // status (0 done, 1 not). Keys come from key_input, never from an argument.
 int run_service_command(const ServiceArguments& arguments, const std::filesystem::path& folder, int key_input,
-                        StandardOutput& output, StandardError& errors);
+                        front::StandardOutput& output, front::StandardError& errors);
 
 }  // namespace quorvel::cli

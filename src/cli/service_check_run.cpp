@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "cli/check_outcome.h"
-#include "cli/failure_reason.h"
 #include "cli/interruption.h"
-#include "cli/json_output.h"
-#include "cli/service_choice.h"
-#include "cli/terminal_text.h"
+#include "front/check_outcome.h"
+#include "front/failure_reason.h"
+#include "front/json_output.h"
+#include "front/service_choice.h"
+#include "front/terminal_text.h"
 
 namespace quorvel::cli {
 namespace {
@@ -20,7 +20,7 @@ struct ServiceOutcome {
   double seconds = 0;
 };
 
-ServiceOutcome check_service(const InterfaceEntry& service, const ServiceCheckRun& run) {
+ServiceOutcome check_service(const front::InterfaceEntry& service, const ServiceCheckRun& run) {
   ServiceOutcome outcome;
   if (!service.own_problem.empty()) {
     outcome.word = "fails";
@@ -32,12 +32,12 @@ ServiceOutcome check_service(const InterfaceEntry& service, const ServiceCheckRu
   outcome.seconds = std::chrono::duration<double>(checked.took).count();
   if (!checked.check) {
     outcome.word = "fails";
-    outcome.detail = "fails: " + failure_reason(checked.generation);
+    outcome.detail = "fails: " + front::failure_reason(checked.generation);
     return outcome;
   }
   outcome.short_link = checked.generation.shown;
   outcome.word = core::verdict_word(checked.check->verdict);
-  outcome.detail = checked.passed() ? "works and matches" : "works but " + check_text(*checked.check);
+  outcome.detail = checked.passed() ? "works and matches" : "works but " + front::check_text(*checked.check);
   return outcome;
 }
 
@@ -47,28 +47,29 @@ std::string seconds_text(double seconds) {
   return buffer;
 }
 
-std::string text_line(const InterfaceEntry& service, const ServiceOutcome& outcome) {
-  return terminal_text(service.number()) + "\t" + terminal_text(service.name()) + "\t" + outcome.detail +
-         "\t" + seconds_text(outcome.seconds);
+std::string text_line(const front::InterfaceEntry& service, const ServiceOutcome& outcome) {
+  return front::terminal_text(service.number()) + "\t" + front::terminal_text(service.name()) + "\t" +
+         outcome.detail + "\t" + seconds_text(outcome.seconds);
 }
 
-std::string json_record(const InterfaceEntry& service, const ServiceOutcome& outcome) {
-  nlohmann::ordered_json record = {{"number", json_text(service.number())},
-                                   {"service", json_text(service.name())}};
+std::string json_record(const front::InterfaceEntry& service, const ServiceOutcome& outcome) {
+  nlohmann::ordered_json record = {{"number", front::json_text(service.number())},
+                                   {"service", front::json_text(service.name())}};
   record["outcome"] = outcome.word;
   record["short_link"] =
-      outcome.short_link.empty() ? nlohmann::ordered_json(nullptr) : json_text(outcome.short_link);
+      outcome.short_link.empty() ? nlohmann::ordered_json(nullptr) : front::json_text(outcome.short_link);
   record["detail"] = outcome.detail;
   record["seconds"] = outcome.seconds;
-  return json_line(record);
+  return front::json_line(record);
 }
 
 }  // namespace
 
-int run_service_check(const ServiceCheckRun& run, StandardOutput& output, StandardError& errors) {
+int run_service_check(const ServiceCheckRun& run, front::StandardOutput& output,
+                      front::StandardError& errors) {
   bool all_match = true;
-  for (const InterfaceEntry* service : run.services) {
-    errors.progress("checking " + service_label(*service));
+  for (const front::InterfaceEntry* service : run.services) {
+    errors.progress("checking " + front::service_label(*service));
     const ServiceOutcome outcome = check_service(*service, run);
     if (interrupted()) break;
     all_match = all_match && outcome.word == "matches";

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/row_collector.h"
-#include "cli/standard_streams.h"
 #include "core/generation.h"
 #include "core/link_answer.h"
 #include "core/service_check.h"
+#include "front/row_collector.h"
+#include "front/standard_streams.h"
 
 namespace quorvel::cli {
 
 struct ServiceCheckRun {
-  std::vector<const InterfaceEntry*> services;
+  std::vector<const front::InterfaceEntry*> services;
   std::string address{core::default_test_address};  // UTF-8
   core::GenerationOptions generation;
   core::LinkRequestOptions link_requests;
@@ -23,6 +23,7 @@ struct ServiceCheckRun {
 
 // One line (or JSON object) per service; 0 when every service works and its
 // link leads to the address.
-int run_service_check(const ServiceCheckRun& run, StandardOutput& output, StandardError& errors);
+int run_service_check(const ServiceCheckRun& run, front::StandardOutput& output,
+                      front::StandardError& errors);
 
 }  // namespace quorvel::cli

@@ -32,8 +32,8 @@ constexpr OptionHelp options[] = {
 
 std::span<const OptionHelp> shared_options() { return options; }
 
-std::optional<UsageError> take_shared_option(SharedOptions& shared, std::string_view option,
-                                             const std::string& value) {
+std::optional<front::UsageError> take_shared_option(SharedOptions& shared, std::string_view option,
+                                                    const std::string& value) {
   if (option == "--catalogue") {
     shared.catalogue = value;
   } else if (option == "--no-fallback") {
@@ -43,8 +43,8 @@ std::optional<UsageError> take_shared_option(SharedOptions& shared, std::string_
   } else if (option == "--timeout") {
     const auto seconds = whole_number(value, 1, longest_timeout_seconds);
     if (!seconds)
-      return UsageError{"--timeout needs a whole number of seconds from 1 to " +
-                        std::to_string(longest_timeout_seconds) + ", not '" + value + "'"};
+      return front::UsageError{"--timeout needs a whole number of seconds from 1 to " +
+                               std::to_string(longest_timeout_seconds) + ", not '" + value + "'"};
     shared.timeout_seconds = *seconds;
   } else if (option == "--json") {
     shared.json = true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/usage_error.h"
+#include "front/run_settings.h"
 
 namespace quorvel::cli {
 
@@ -18,20 +19,14 @@ struct OptionHelp {
   std::string_view help;        // its help, lines joined by '\n'
 };
 
-struct SharedOptions {
-  std::optional<std::string> catalogue;  // LOCATION as given
-  std::optional<std::string> proxy;      // URL as given
-  int timeout_seconds = 0;               // 0: the request function's default
+struct SharedOptions : front::SettingOverrides {
   bool json = false;
-  bool no_fallback = false;  // only the chosen location: no last good copy, no bundled catalogue
-  bool no_history = false;   // keep nothing of this run
-  bool no_verify = false;    // no check of each new link
 };
 
 std::span<const OptionHelp> shared_options();
 
 // One of shared_options() with its value ("" for a flag).
-std::optional<UsageError> take_shared_option(SharedOptions& shared, std::string_view option,
-                                             const std::string& value);
+std::optional<front::UsageError> take_shared_option(SharedOptions& shared, std::string_view option,
+                                                    const std::string& value);
 
 }  // namespace quorvel::cli

@@ -2,7 +2,7 @@
 
 namespace quorvel::cli {
 
-int report_usage_error(StandardError& errors, const UsageError& error) {
+int report_usage_error(front::StandardError& errors, const front::UsageError& error) {
   errors.report(error.message + "; try quorvel-cli --help");
   return usage_status;
 }

@@ -1,23 +1,42 @@
 #include "core/autostart_entry.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
 #include "core/data_paths.h"
+#include "text/code_page.h"
 
 namespace quorvel::core {
 namespace {
 
 // An Exec argument in the desktop entry's quoting: inside double quotes, with
-// ", `, $ and \ escaped; the file's own escape doubles every backslash.
+// ", `, $ and \ escaped; the file's own escape doubles every backslash. A %
+// is doubled, or the launcher would read a field code.
 std::string exec_argument(std::string_view argument) {
   std::string quoted = "\"";
   for (const char c : argument) {
     if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
     if (c == '\\') quoted += "\\\\\\";
+    if (c == '%') quoted += '%';
     quoted += c;
   }
   return quoted + "\"";
+}
+
+bool holds_control_character(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// Why the entry cannot name the program; "" when it can.
+std::string autostart_refusal(std::string_view program) {
+  if (holds_control_character(program))
+    return "autostart is not set up: the program's path holds a line break or another control "
+           "character, which an autostart entry cannot name; move Quorvel to another folder";
+  if (!text::is_utf8(program))
+    return "autostart is not set up: the program's path is not UTF-8, which an autostart entry "
+           "cannot name; move Quorvel to another folder";
+  return {};
 }
 
 }  // namespace
@@ -47,6 +66,7 @@ std::string set_autostart(bool on, std::string_view program) {
     std::filesystem::remove(file, error);
     return error ? "cannot remove " + file.string() + ": " + error.message() : "";
   }
+  if (std::string refusal = autostart_refusal(program); !refusal.empty()) return refusal;
   std::filesystem::create_directories(file.parent_path(), error);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << autostart_entry_text(program);

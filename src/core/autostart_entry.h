@@ -11,11 +11,14 @@ namespace quorvel::core {
 // Where the entry lies; empty when there is no configuration folder.
 std::filesystem::path autostart_entry_file();
 
-// The entry's text, running `program` (an absolute path) with --background.
+// The entry's text, running `program` (an absolute path) with --background,
+// quoted for Exec.
 std::string autostart_entry_text(std::string_view program);
 
 // on: writes the entry; off: removes it (a missing one is no error). "" on
-// success, else why, in English.
+// success, else why, in English. A program whose path holds a control
+// character (the file must never hold one) or is not UTF-8 is refused, and
+// nothing is written.
 std::string set_autostart(bool on, std::string_view program);
 
 }  // namespace quorvel::core

@@ -65,6 +65,27 @@ bool needs_quotes(std::string_view field) {
           (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t'));
 }
 
+// What a spreadsheet would start a formula with.
+bool starts_formula(std::string_view field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+}
+
+void append_field(std::string& row, std::string_view field) {
+  std::string neutral;
+  if (starts_formula(field)) {
+    neutral = "'" + std::string(field);
+    field = neutral;
+  }
+  if (!needs_quotes(field)) {
+    row += field;
+    return;
+  }
+  // A quoted field is at most twice its size and its two quotes.
+  std::string quoted(field.size() * 2 + 2, '\0');
+  quoted.resize(csv_write(quoted.data(), quoted.size(), field.data(), field.size()));
+  row += quoted;
+}
+
 }  // namespace
 
 CsvAddresses read_csv_addresses(std::string_view csv) {
@@ -90,14 +111,7 @@ std::string csv_row(std::initializer_list<std::string_view> fields) {
   for (const std::string_view field : fields) {
     if (!first) row += ',';
     first = false;
-    if (!needs_quotes(field)) {
-      row += field;
-      continue;
-    }
-    // A quoted field is at most twice its size and its two quotes.
-    std::string quoted(field.size() * 2 + 2, '\0');
-    quoted.resize(csv_write(quoted.data(), quoted.size(), field.data(), field.size()));
-    row += quoted;
+    append_field(row, field);
   }
   return row + "\r\n";
 }

@@ -20,9 +20,11 @@ struct CsvAddresses {
 // commas, quotes and line breaks.
 CsvAddresses read_csv_addresses(std::string_view csv);
 
-// One row: each field as it stands, or in double quotes with its quotes
-// doubled when it holds a comma, a quote, a line break or blanks at an end;
-// ended with CRLF.
+// One row, ended with CRLF; every CSV the program writes is made of these.
+// A field that begins with =, +, -, @, a tab or a CR gets a ' in front, so a
+// spreadsheet shows it as text instead of running it as a formula. Then the
+// field stands as it is, or in double quotes with its quotes doubled when it
+// holds a comma, a quote, a line break or blanks at an end.
 std::string csv_row(std::initializer_list<std::string_view> fields);
 
 }  // namespace quorvel::core

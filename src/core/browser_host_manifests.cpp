@@ -7,6 +7,7 @@
 
 #include "core/browser_extension.h"
 #include "core/data_paths.h"
+#include "text/code_page.h"
 
 namespace quorvel::core {
 namespace {
@@ -64,6 +65,12 @@ fs::path native_host_program() {
        {prefix / "lib" / "quorvel" / "quorvel-native-host", prefix / "host" / "quorvel-native-host"})
     if (is_file(host)) return host;
   return {};
+}
+
+std::string host_path_refusal(const fs::path& host) {
+  if (text::is_utf8(host.native())) return {};
+  return "the path of quorvel-native-host is not UTF-8, and a manifest, which is JSON, cannot name it; "
+         "nothing was written: install Quorvel under a folder whose name is UTF-8";
 }
 
 std::vector<HostManifestFile> user_host_manifests(const fs::path& host,

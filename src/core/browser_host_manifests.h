@@ -14,6 +14,10 @@ namespace quorvel::core {
 // from there; empty when neither exists.
 std::filesystem::path native_host_program();
 
+// Why a manifest cannot name `host`, in English; "" when it can. A manifest
+// is JSON, which holds UTF-8 alone, so a path that is not UTF-8 cannot be named.
+std::string host_path_refusal(const std::filesystem::path& host);
+
 struct HostManifestFile {
   std::filesystem::path file;
   std::string text;  // JSON

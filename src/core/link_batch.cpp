@@ -1,7 +1,6 @@
 #include "core/link_batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -16,26 +15,22 @@ constexpr std::chrono::milliseconds cancel_poll{50};
 
 class LinkBatch {
  public:
-  LinkBatch(const std::vector<std::string>& addresses, const BatchOptions& options,
+  LinkBatch(const AddressSource& next_address, const BatchOptions& options,
             const std::function<void(const BatchLink&)>& on_link)
-      : addresses_(addresses), options_(options), on_link_(on_link) {
-    std::unordered_map<std::string, std::size_t> unique_by_sent;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-      std::string sent = options.strip_tracking ? without_tracking_parameters(addresses[i]) : addresses[i];
-      const auto [found, added] = unique_by_sent.try_emplace(std::move(sent), first_places_.size());
-      if (added) first_places_.push_back(i);
-      unique_of_.push_back(found->second);
-    }
-    outcomes_.resize(first_places_.size());
+      : next_address_(next_address), options_(options), on_link_(on_link) {}
+
+  // Reads every address before anything is sent, so that cancelling tells each place.
+  void read_whole_source() {
+    while (std::optional<std::string> given = next_address_()) add(std::move(*given));
+    source_ended_ = true;
   }
 
   BatchSummary run() {
     const auto workers = static_cast<std::size_t>(std::clamp(options_.parallel, 1, most_parallel_requests));
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < std::min(workers, first_places_.size()); ++i)
-      threads.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
     for (std::thread& thread : threads) thread.join();
-    // What cancelling left unsent is told too, so every place is told once.
+    // What cancelling left unsent is told too, so every place read is told once.
     const std::scoped_lock lock(mutex_);
     for (std::size_t u = 0; u < outcomes_.size(); ++u) {
       if (outcomes_[u]) continue;
@@ -52,13 +47,55 @@ class LinkBatch {
 
   void work() {
     while (!cancelled()) {
-      const std::size_t unique = next_unique_++;
-      if (unique >= first_places_.size()) return;
-      BatchLink link = shorten(addresses_[first_places_[unique]]);
+      const std::optional<Unsent> next = next_to_send();
+      if (!next) return;
+      BatchLink link = shorten(next->address);
       const std::scoped_lock lock(mutex_);
-      outcomes_[unique] = std::move(link);
+      outcomes_[next->unique] = std::move(link);
       tell_ready();
     }
+  }
+
+  struct Unsent {
+    std::size_t unique;
+    std::string address;
+  };
+
+  // The first address not yet sent, read from the source when every one read
+  // so far is taken; nothing once the source ended. One reader at a time, so
+  // the places keep the source's order.
+  std::optional<Unsent> next_to_send() {
+    const std::scoped_lock reading(source_mutex_);
+    for (;;) {
+      {
+        const std::scoped_lock lock(mutex_);
+        if (next_unique_ < first_places_.size()) {
+          const std::size_t unique = next_unique_++;
+          return Unsent{unique, addresses_[first_places_[unique]]};
+        }
+      }
+      if (source_ended_ || cancelled()) return std::nullopt;
+      std::optional<std::string> given = next_address_();
+      if (!given) {
+        source_ended_ = true;
+        return std::nullopt;
+      }
+      add(std::move(*given));
+    }
+  }
+
+  void add(std::string given) {
+    std::string sent = options_.strip_tracking ? without_tracking_parameters(given) : given;
+    const std::scoped_lock lock(mutex_);
+    const auto [found, added] = unique_by_sent_.try_emplace(std::move(sent), first_places_.size());
+    if (added) {
+      first_places_.push_back(addresses_.size());
+      outcomes_.emplace_back();
+    }
+    unique_of_.push_back(found->second);
+    addresses_.push_back(std::move(given));
+    // A repeat of an address already answered is told at once.
+    tell_ready();
   }
 
   // False when the batch was cancelled during the wait.
@@ -118,13 +155,17 @@ class LinkBatch {
     if (state == LinkState::not_sent) ++summary_.not_sent;
   }
 
-  const std::vector<std::string>& addresses_;
+  const AddressSource& next_address_;
   const BatchOptions& options_;
   const std::function<void(const BatchLink&)>& on_link_;
+  std::mutex source_mutex_;  // one reader of the source at a time
+  bool source_ended_ = false;
+  std::mutex mutex_;                       // what follows, and every call of on_link_
+  std::vector<std::string> addresses_;     // per place: as given
   std::vector<std::size_t> unique_of_;     // per place: which unique address it is
   std::vector<std::size_t> first_places_;  // per unique address: its first place
-  std::atomic<std::size_t> next_unique_{0};
-  std::mutex mutex_;
+  std::unordered_map<std::string, std::size_t> unique_by_sent_;
+  std::size_t next_unique_ = 0;                     // the first unique address not yet taken
   std::vector<std::optional<BatchLink>> outcomes_;  // per unique address, once known
   std::size_t next_place_ = 0;
   BatchSummary summary_;
@@ -150,7 +191,19 @@ BatchSummary run_link_batch(const std::vector<std::string>& addresses, const Bat
     summary.refusal = std::move(refusal);
     return summary;
   }
-  return LinkBatch(addresses, options, on_link).run();
+  std::size_t next = 0;
+  const AddressSource from_list = [&addresses, &next]() -> std::optional<std::string> {
+    if (next == addresses.size()) return std::nullopt;
+    return addresses[next++];
+  };
+  LinkBatch batch(from_list, options, on_link);
+  batch.read_whole_source();
+  return batch.run();
+}
+
+BatchSummary run_link_stream(const AddressSource& next_address, const BatchOptions& options,
+                             const std::function<void(const BatchLink&)>& on_link) {
+  return LinkBatch(next_address, options, on_link).run();
 }
 
 }  // namespace quorvel::core

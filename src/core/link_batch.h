@@ -78,4 +78,14 @@ std::string batch_size_refusal(std::size_t count);
 BatchSummary run_link_batch(const std::vector<std::string>& addresses, const BatchOptions& options,
                             const std::function<void(const BatchLink&)>& on_link);
 
+// The next address as it comes (a line of standard input); nothing at the end.
+using AddressSource = std::function<std::optional<std::string>()>;
+
+// The same for addresses that come one at a time, with no count known ahead:
+// each is sent as soon as it is read and a request is free, so a link is told
+// before the source ends. The source is asked from the batch's threads, one
+// call at a time, and must end by itself when the run is cancelled.
+BatchSummary run_link_stream(const AddressSource& next_address, const BatchOptions& options,
+                             const std::function<void(const BatchLink&)>& on_link);
+
 }  // namespace quorvel::core

@@ -1,58 +1,55 @@
 #include "core/link_finder.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <vector>
 
 #include "text/case.h"
+#include "text/character_class.h"
 
 namespace quorvel::core {
 namespace {
 
 // Stands on the stack of open partners for any opening quote (“ ‘ « ...):
 // Unicode pairs brackets but not quotes, so any final quote closes it.
-constexpr UChar32 any_final_quote = -2;
+constexpr char32_t any_final_quote = 0xFFFFFFFF;
 
 bool is_ascii_alnum(unsigned char c) { return text::is_ascii_letter(c) || (c >= '0' && c <= '9'); }
 
 // Characters no address holds, and the sentence marks of scripts other than
 // ASCII, which nobody writes inside an address.
-bool ends_any_link(UChar32 c) {
-  if (c < 0 || c == '<' || c == '>' || c == '"') return true;
-  if (u_isUWhiteSpace(c)) return true;
-  const auto type = static_cast<UCharCategory>(u_charType(c));
-  if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) return true;
-  return c >= 0x80 && u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION);
+bool ends_any_link(char32_t c) {
+  if (c == '<' || c == '>' || c == '"') return true;
+  const text::CharacterClass type = text::character_class(c);
+  return type.breaks_text || (c >= 0x80 && type.ends_sentence);
 }
 
 // ASCII sentence marks and the apostrophe belong to an address inside it
 // (example.com, host:8080, ?a=1;b, it's) but not at its end.
 bool is_trailing_mark(unsigned char c) {
-  return c == '\'' || (c < 0x80 && u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION));
+  return c == '\'' || (c < 0x80 && text::character_class(c).ends_sentence);
 }
 
 // Brackets and quotes keep a link going while they pair up inside it.
 class Partners {
  public:
   // False when `c` closes a partner that is not open: the link ends before it.
-  bool take(UChar32 c) {
+  bool take(char32_t c) {
     if (c == '\'') return take_apostrophe();
-    switch (static_cast<UCharCategory>(u_charType(c))) {
-      case U_START_PUNCTUATION:
-        if (u_getIntPropertyValue(c, UCHAR_BIDI_PAIRED_BRACKET_TYPE) == U_BPT_OPEN)
-          open_.push_back(u_getBidiPairedBracket(c));
+    const text::CharacterClass type = text::character_class(c);
+    switch (type.pairing) {
+      case text::Pairing::opens_bracket:
+        open_.push_back(type.partner);
         return true;
-      case U_INITIAL_PUNCTUATION:
+      case text::Pairing::opens_quote:
         open_.push_back(any_final_quote);
         return true;
-      case U_END_PUNCTUATION:
+      case text::Pairing::closes_bracket:
         return close(c);
-      case U_FINAL_PUNCTUATION:
+      case text::Pairing::closes_quote:
         return close(any_final_quote);
-      default:
+      case text::Pairing::none:
         return true;
     }
+    return true;
   }
 
  private:
@@ -61,13 +58,13 @@ class Partners {
     return true;
   }
 
-  bool close(UChar32 expected) {
+  bool close(char32_t expected) {
     if (open_.empty() || open_.back() != expected) return false;
     open_.pop_back();
     return true;
   }
 
-  std::vector<UChar32> open_;
+  std::vector<char32_t> open_;
 };
 
 // The length of "http://" or "https://" (any letter case) ending at `colon`
@@ -86,15 +83,11 @@ std::size_t scheme_length(std::string_view text, std::size_t colon) {
 // Where the link whose host starts at `host` ends.
 std::size_t link_end(std::string_view text, std::size_t host) {
   Partners partners;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto size = static_cast<std::int32_t>(text.size());
-  auto next = static_cast<std::int32_t>(host);
   std::size_t end = host;
-  while (next < size) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, next, size, c);
-    if (ends_any_link(c) || !partners.take(c)) break;
-    end = static_cast<std::size_t>(next);
+  while (end < text.size()) {
+    const std::optional<text::Utf8Character> c = text::utf8_character_at(text, end);
+    if (!c || ends_any_link(c->value) || !partners.take(c->value)) break;
+    end = c->next;
   }
   while (end > host && is_trailing_mark(static_cast<unsigned char>(text[end - 1]))) --end;
   return end;
@@ -102,11 +95,8 @@ std::size_t link_end(std::string_view text, std::size_t host) {
 
 // A host starts with a letter or digit of any script, or "[" of an IPv6 address.
 bool starts_host(std::string_view text, std::size_t host) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto next = static_cast<std::int32_t>(host);
-  UChar32 c = 0;
-  U8_NEXT(bytes, next, static_cast<std::int32_t>(text.size()), c);
-  return c == '[' || (c >= 0 && u_isalnum(c));
+  const std::optional<text::Utf8Character> c = text::utf8_character_at(text, host);
+  return c && (c->value == '[' || text::character_class(c->value).letter_or_digit);
 }
 
 }  // namespace

@@ -50,11 +50,7 @@ class SettingsParser {
   SettingsRead parse(std::string_view text) {
     text = without_byte_order_mark(text);
     int number = 0;
-    while (!text.empty()) {
-      const auto end = text.find('\n');
-      read_line(++number, read_settings_line(text.substr(0, end)));
-      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
+    while (!text.empty()) read_line(++number, read_settings_line(take_settings_line(text)));
     return std::move(read_);
   }
 
@@ -139,10 +135,7 @@ SettingsRead read_settings(const std::filesystem::path& file) {
   return SettingsParser().parse(text);
 }
 
-std::filesystem::path settings_file() {
-  const std::filesystem::path config = user_config_folder();
-  return config.empty() ? config : config / "quorvel" / "quorvel.conf";
-}
+std::filesystem::path settings_file() { return settings_file_path(); }
 
 ParsedProxy parse_proxy(std::string_view text) {
   std::string_view address = text;

@@ -17,6 +17,14 @@ struct SettingsLine {
 // `line` without its line break; spaces and a CR around it do not count.
 SettingsLine read_settings_line(std::string_view line);
 
+// The first line of `text` without its line break, which is CR LF, LF or a
+// CR alone; `text` moves on past the break.
+std::string_view take_settings_line(std::string_view& text);
+
+// The break that ends the text's first line: "\r\n", "\r", or "\n" (also
+// for a text of one line), so lines written to it can match.
+std::string_view first_line_break(std::string_view text);
+
 // A byte-order mark from some editors, which is no part of the first line.
 std::string_view without_byte_order_mark(std::string_view text);
 

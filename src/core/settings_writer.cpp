@@ -26,8 +26,7 @@ std::vector<Line> split_lines(std::string_view text) {
   std::vector<Line> lines;
   bool in_our_section = true;
   while (!text.empty()) {
-    const auto end = text.find('\n');
-    Line line{text.substr(0, end), false, {}};
+    Line line{take_settings_line(text), false, {}};
     const SettingsLine read = read_settings_line(line.text);
     if (read.kind == SettingsLine::Kind::section) in_our_section = read.our_section;
     if (read.kind == SettingsLine::Kind::key_value && in_our_section) {
@@ -35,7 +34,6 @@ std::vector<Line> split_lines(std::string_view text) {
       line.key = read.key;
     }
     lines.push_back(std::move(line));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return lines;
 }
@@ -71,6 +69,17 @@ std::string read_whole(const std::filesystem::path& file, std::string& error) {
   return text;
 }
 
+// A new file renamed over this one would drop its read-only mode or change
+// its owner; such a file is the user's to change, not the program's.
+std::string unwritable_reason(const std::filesystem::path& file) {
+  struct stat old {};
+  if (::stat(file.c_str(), &old) != 0) return {};
+  if (old.st_uid != ::geteuid())
+    return "settings file " + file.string() + " belongs to another user; left as it is";
+  if ((old.st_mode & S_IWUSR) == 0) return "settings file " + file.string() + " is read-only; left as it is";
+  return {};
+}
+
 std::string replace_file(const std::filesystem::path& file, std::string_view text) {
   std::error_code code;
   std::filesystem::create_directories(file.parent_path(), code);
@@ -99,14 +108,11 @@ std::string replace_file(const std::filesystem::path& file, std::string_view tex
 SettingsRewrite rewrite_settings(std::string_view text, const std::vector<SettingChange>& changes) {
   const bool byte_order_mark = without_byte_order_mark(text).size() != text.size();
   text = without_byte_order_mark(text);
-  const std::string_view line_break = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  const std::string_view line_break = first_line_break(text);
   std::vector<Line> lines = split_lines(text);
   std::vector<std::string> kept(lines.size());
   std::transform(lines.begin(), lines.end(), kept.begin(),
                  [](const Line& line) { return std::string(line.text); });
-  if (line_break == "\r\n")
-    for (std::string& line : kept)
-      if (line.ends_with('\r')) line.pop_back();
   std::vector<bool> gone(lines.size(), false);
   std::vector<std::string> added;
   for (const SettingChange& change : changes) {
@@ -135,9 +141,15 @@ SettingsRewrite rewrite_settings(std::string_view text, const std::vector<Settin
 
 std::string write_settings(const std::filesystem::path& file, const std::vector<SettingChange>& changes) {
   std::error_code code;
-  const std::filesystem::path target =
-      std::filesystem::is_symlink(file, code) ? std::filesystem::weakly_canonical(file, code) : file;
-  std::string error;
+  std::filesystem::path target = file;
+  if (std::filesystem::is_symlink(file, code)) {
+    target = std::filesystem::weakly_canonical(file, code);
+    if (code)
+      return "settings file " + file.string() + " is a symbolic link that cannot be followed (" +
+             code.message() + "); left as it is";
+  }
+  std::string error = unwritable_reason(target);
+  if (!error.empty()) return error;
   const std::string old_text = read_whole(target, error);
   if (!error.empty()) return error;
   const SettingsRewrite rewrite = rewrite_settings(old_text, changes);

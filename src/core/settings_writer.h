@@ -28,7 +28,8 @@ SettingsRewrite rewrite_settings(std::string_view text, const std::vector<Settin
 
 // Rewrites the file (made, with its folder, when missing) through a temporary
 // file renamed over it, so a crash leaves the old text or the new one; a
-// symbolic link is followed. "" on success, else why, in English.
+// symbolic link is followed. A file that is read-only or belongs to another
+// user is left as it is. "" on success, else why, in English.
 std::string write_settings(const std::filesystem::path& file, const std::vector<SettingChange>& changes);
 
 }  // namespace quorvel::core

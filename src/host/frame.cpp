@@ -56,6 +56,7 @@ std::string framed(std::string_view message) {
 }
 
 bool write_frame(int descriptor, std::string_view message) {
+  if (message.size() > max_message_size) return false;
   const std::string frame = framed(message);
   std::size_t done = 0;
   while (done < frame.size()) {

@@ -11,6 +11,7 @@
 namespace quorvel::host {
 
 // A larger message is never read: its length alone ends the conversation.
+// Chromium takes no larger one either, so none is written.
 inline constexpr std::uint32_t max_message_size = 1024 * 1024;
 
 enum class FrameEnd {
@@ -35,7 +36,8 @@ FrameRead read_frame(const ReadSome& read);
 // The message with its length in front.
 std::string framed(std::string_view message);
 
-// Writes the framed message whole; false when the reader is gone.
+// Writes the framed message whole; false when the reader is gone, or when the
+// message is over max_message_size (then nothing is written).
 bool write_frame(int descriptor, std::string_view message);
 
 // What a FrameEnd other than none and closed means, in a few English words.

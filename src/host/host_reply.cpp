@@ -1,6 +1,6 @@
 #include "host/host_reply.h"
 
-#include "cli/json_output.h"
+#include "front/json_output.h"
 #include "host/frame.h"
 
 namespace quorvel::host {
@@ -20,10 +20,10 @@ nlohmann::ordered_json error_reply(std::string_view type, const nlohmann::ordere
 }
 
 std::string reply_message(const nlohmann::ordered_json& reply) {
-  std::string message = cli::json_line(reply);
+  std::string message = front::json_line(reply);
   if (message.size() <= max_message_size) return message;
-  return cli::json_line(error_reply(reply.value("type", ""), reply.value("id", nlohmann::ordered_json()),
-                                    "the reply is over the browser's limit of 1 MiB"));
+  return front::json_line(error_reply(reply.value("type", ""), reply.value("id", nlohmann::ordered_json()),
+                                      "the reply is over the browser's limit of 1 MiB"));
 }
 
 }  // namespace quorvel::host

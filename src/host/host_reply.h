@@ -15,7 +15,8 @@ nlohmann::ordered_json error_reply(std::string_view type, const nlohmann::ordere
                                    std::string_view message);
 
 // The reply as one message; a reply the browser would refuse for its size
-// becomes an error reply.
+// becomes an error reply, which repeats only the bounded type and id of the
+// request.
 std::string reply_message(const nlohmann::ordered_json& reply);
 
 }  // namespace quorvel::host

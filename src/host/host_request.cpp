@@ -72,15 +72,22 @@ ParsedRequest parse_request(std::string_view message) {
     parsed.request = RequestError{"the message must be a JSON object"};
     return parsed;
   }
-  if (const auto id = document.find("id"); id != document.end() && (id->is_string() || id->is_number()))
-    parsed.id = *id;
   const auto type = document.find("type");
+  if (type != document.end() && type->is_string() &&
+      type->get_ref<const std::string&>().size() <= max_repeated_size)
+    parsed.type_word = type->get<std::string>();
+  const auto id = document.find("id");
+  if (id != document.end() && id->is_string() &&
+      id->get_ref<const std::string&>().size() > max_repeated_size) {
+    parsed.request = RequestError{"\"id\" is over " + std::to_string(max_repeated_size) + " bytes"};
+    return parsed;
+  }
+  if (id != document.end() && (id->is_string() || id->is_number())) parsed.id = *id;
   if (type == document.end() || !type->is_string()) {
     parsed.request = RequestError{"the request has no \"type\" string"};
     return parsed;
   }
-  parsed.type_word = type->get<std::string>();
-  parsed.request = typed_request(document, parsed.type_word);
+  parsed.request = typed_request(document, type->get<std::string>());
   return parsed;
 }
 

@@ -23,11 +23,18 @@ struct RequestError {
   std::string message;  // English, one line
 };
 
+// The most of a message's "type" or "id" string a reply repeats: a longer one
+// is not repeated, so no reply grows with what the caller sent there.
+inline constexpr std::size_t max_repeated_size = 256;
+
 struct ParsedRequest {
   std::variant<Request, RequestError> request;
-  std::string type_word;  // the message's "type" when it is a string, for the reply
-  // The message's "id" when it is a string or a number: the reply carries it
-  // back, so a caller with several requests on one port can match them.
+  // The message's "type" when it is a string of at most max_repeated_size
+  // bytes, for the reply.
+  std::string type_word;
+  // The message's "id" when it is a number or a string of at most
+  // max_repeated_size bytes: the reply carries it back, so a caller with
+  // several requests on one port can match them. A longer string is an error.
   nlohmann::ordered_json id;
 };
 

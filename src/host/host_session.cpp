@@ -1,14 +1,16 @@
 #include "host/host_session.h"
 
+#include <future>
+
 #include "catalogue/own_service_folder.h"
-#include "cli/check_outcome.h"
-#include "cli/failure_reason.h"
-#include "cli/json_output.h"
-#include "cli/own_service_rows.h"
-#include "cli/service_choice.h"
 #include "core/data_paths.h"
 #include "core/history_record.h"
 #include "core/link_hops.h"
+#include "front/check_outcome.h"
+#include "front/failure_reason.h"
+#include "front/json_output.h"
+#include "front/own_service_rows.h"
+#include "front/service_choice.h"
 #include "host/host_reply.h"
 #include "host/qr_svg.h"
 #include "text/code_page.h"
@@ -20,8 +22,8 @@ using Json = nlohmann::ordered_json;
 
 Json or_null(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
-Json service_record(const cli::InterfaceEntry& entry, std::size_t number) {
-  return {{"number", number}, {"name", cli::json_text(entry.name())}, {"own", entry.own.has_value()}};
+Json service_record(const front::InterfaceEntry& entry, std::size_t number) {
+  return {{"number", number}, {"name", front::json_text(entry.name())}, {"own", entry.own.has_value()}};
 }
 
 Json hop_record(const core::LinkHop& hop) {
@@ -29,12 +31,12 @@ Json hop_record(const core::LinkHop& hop) {
   record["status"] = hop.answer.status_code != 0 ? Json(hop.answer.status_code) : Json(nullptr);
   record["next"] = or_null(hop.next);
   record["error"] =
-      or_null(hop.answer.failure_code != 0 ? cli::numbered_failure_text(hop.answer.failure_code) : "");
+      or_null(hop.answer.failure_code != 0 ? front::numbered_failure_text(hop.answer.failure_code) : "");
   return record;
 }
 
 // What the history has to tell goes to standard error.
-history::WriterEvents told_on(cli::StandardError& errors) {
+history::WriterEvents told_on(front::StandardError& errors) {
   history::WriterEvents events;
   events.told = [&errors](const std::string& message) { errors.report(message); };
   return events;
@@ -42,7 +44,7 @@ history::WriterEvents told_on(cli::StandardError& errors) {
 
 }  // namespace
 
-HostSession::HostSession(cli::RunSettings settings, cli::StandardError& errors)
+HostSession::HostSession(front::RunSettings settings, front::StandardError& errors)
     : settings_(std::move(settings)),
       errors_(errors),
       history_(core::history_file(), settings_.keep_history),
@@ -64,18 +66,17 @@ std::string HostSession::answer(std::string_view message) {
   return reply_message(expand(parsed, request));
 }
 
-const cli::LoadedCatalogue* HostSession::catalogue() {
+const front::LoadedCatalogue* HostSession::catalogue() {
   if (!catalogue_) {
-    catalogue_ = cli::load_interfaces(settings_.catalogue, errors_);
+    catalogue_ = front::load_interfaces(settings_.catalogue, errors_);
     if (catalogue_->failure.empty())
-      cli::append_own_services(catalogue_->interfaces,
-                               catalogue::own_services_folder(core::user_config_folder()));
+      front::append_own_services(catalogue_->interfaces, core::own_services_path());
   }
   return catalogue_->failure.empty() ? &*catalogue_ : nullptr;
 }
 
 Json HostSession::services(const ParsedRequest& parsed) {
-  const cli::LoadedCatalogue* loaded = catalogue();
+  const front::LoadedCatalogue* loaded = catalogue();
   if (!loaded) return error_reply(parsed.type_word, parsed.id, catalogue_->failure);
   Json list = Json::array();
   for (std::size_t i = 0; i < loaded->interfaces.size(); ++i)
@@ -87,19 +88,19 @@ Json HostSession::services(const ParsedRequest& parsed) {
 }
 
 Json HostSession::shorten(const ParsedRequest& parsed, const Request& request) {
-  const cli::LoadedCatalogue* loaded = catalogue();
+  const front::LoadedCatalogue* loaded = catalogue();
   if (!loaded) return error_reply(parsed.type_word, parsed.id, catalogue_->failure);
-  const auto choice = cli::choose_service(loaded->interfaces, request.service);
-  if (const auto* error = std::get_if<cli::UsageError>(&choice))
+  const auto choice = front::choose_service(loaded->interfaces, request.service);
+  if (const auto* error = std::get_if<front::UsageError>(&choice))
     return error_reply(parsed.type_word, parsed.id, error->message);
-  const cli::InterfaceEntry& service = *std::get<const cli::InterfaceEntry*>(choice);
+  const front::InterfaceEntry& service = *std::get<const front::InterfaceEntry*>(choice);
   if (!service.own_problem.empty()) return error_reply(parsed.type_word, parsed.id, service.own_problem);
   if (request.address.empty()) return error_reply(parsed.type_word, parsed.id, "an empty address");
 
   core::GenerationOptions options = settings_.generation;
   if (request.alias) options.custom_name = *request.alias;
   const core::Generation generation = core::generate(service.request(), request.address, options);
-  const std::string failure = cli::failure_reason(generation);
+  const std::string failure = front::failure_reason(generation);
   Json reply = failure.empty() ? reply_head(parsed.type_word, parsed.id, true)
                                : error_reply(parsed.type_word, parsed.id, failure);
   reply["address"] = request.address;
@@ -115,12 +116,16 @@ Json HostSession::shorten(const ParsedRequest& parsed, const Request& request) {
     ticket = history_writer_.keep(std::move(*entry));
   const std::string short_link = text::gbk_to_utf8(generation.shown).str();
   reply["short_link"] = short_link;
+  // The code is drawn while the check waits for the service; without a
+  // thread to spare, it is drawn when asked for.
+  std::future<std::optional<std::string>> qr =
+      std::async(std::launch::async | std::launch::deferred, qr_svg, std::string_view(short_link));
   std::optional<core::LinkCheck> check;
   if (settings_.verify) check = core::check_link(generation.shown, request.address, settings_.link_requests);
-  reply["check"] = check ? cli::check_json(*check) : Json(nullptr);
+  reply["check"] = check ? front::check_json(*check) : Json(nullptr);
   if (check) history_writer_.set_verification(ticket, std::string(core::verdict_word(check->verdict)));
-  const std::optional<std::string> qr = qr_svg(short_link);
-  reply["qr_svg"] = qr ? Json(*qr) : Json(nullptr);
+  std::optional<std::string> svg = qr.get();
+  reply["qr_svg"] = svg ? Json(std::move(*svg)) : Json(nullptr);
   return reply;
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cli_catalogue.h"
-#include "cli/cli_settings.h"
-#include "cli/standard_streams.h"
+#include "front/loaded_catalogue.h"
+#include "front/run_settings.h"
+#include "front/standard_streams.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
 #include "host/host_request.h"
@@ -18,21 +18,21 @@ namespace quorvel::host {
 
 class HostSession {
  public:
-  HostSession(cli::RunSettings settings, cli::StandardError& errors);
+  HostSession(front::RunSettings settings, front::StandardError& errors);
 
   // The reply to one message, whatever it holds.
   std::string answer(std::string_view message);
 
  private:
   // Nothing when no catalogue could be had; `catalogue_failure_` says why.
-  const cli::LoadedCatalogue* catalogue();
+  const front::LoadedCatalogue* catalogue();
   nlohmann::ordered_json services(const ParsedRequest& parsed);
   nlohmann::ordered_json shorten(const ParsedRequest& parsed, const Request& request);
   nlohmann::ordered_json expand(const ParsedRequest& parsed, const Request& request);
 
-  cli::RunSettings settings_;
-  cli::StandardError& errors_;
-  std::optional<cli::LoadedCatalogue> catalogue_;
+  front::RunSettings settings_;
+  front::StandardError& errors_;
+  std::optional<front::LoadedCatalogue> catalogue_;
   history::Store history_;
   history::Writer history_writer_;  // after the store it writes
 };

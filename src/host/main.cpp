@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <span>
 
-#include "cli/cli_settings.h"
-#include "cli/json_output.h"
+#include "front/json_output.h"
+#include "front/run_settings.h"
 #include "host/caller_origin.h"
 #include "host/frame.h"
 #include "host/host_reply.h"
@@ -25,7 +25,7 @@ long read_input(char* buffer, std::size_t size) {
   }
 }
 
-int refuse(int channel, std::span<const char* const> arguments, quorvel::cli::StandardError& errors) {
+int refuse(int channel, std::span<const char* const> arguments, quorvel::front::StandardError& errors) {
   const std::string caller = caller_named(arguments);
   const std::string message = "this host answers only Quorvel's own extension, not " +
                               (caller.empty() ? "an unnamed caller" : caller);
@@ -34,14 +34,14 @@ int refuse(int channel, std::span<const char* const> arguments, quorvel::cli::St
   return 1;
 }
 
-int serve(int channel, quorvel::cli::StandardError& errors) {
-  const auto resolved = quorvel::cli::resolve_settings({});
-  if (const auto* error = std::get_if<quorvel::cli::UsageError>(&resolved)) {
+int serve(int channel, quorvel::front::StandardError& errors) {
+  const auto resolved = quorvel::front::resolve_settings({});
+  if (const auto* error = std::get_if<quorvel::front::UsageError>(&resolved)) {
     errors.report(error->message);
     write_frame(channel, reply_message(error_reply("error", nullptr, error->message)));
     return 1;
   }
-  const auto& settings = std::get<quorvel::cli::RunSettings>(resolved);
+  const auto& settings = std::get<quorvel::front::RunSettings>(resolved);
   for (const std::string& warning : settings.warnings) errors.report(warning);
   HostSession session(settings, errors);
   for (;;) {
@@ -63,7 +63,7 @@ int serve(int channel, quorvel::cli::StandardError& errors) {
 int main(int argc, char** argv) {
   // A browser that goes away shows as a failed write, which ends the host.
   signal(SIGPIPE, SIG_IGN);
-  quorvel::cli::StandardError errors(STDERR_FILENO, "quorvel-native-host");
+  quorvel::front::StandardError errors(STDERR_FILENO, "quorvel-native-host");
   // Frames leave through a descriptor of their own; whatever else writes to
   // standard output, a library included, lands on standard error instead of
   // corrupting the channel.

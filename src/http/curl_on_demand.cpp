@@ -63,6 +63,7 @@ QUORVEL_FORWARD(CURLMcode, curl_multi_poll, CURLM_INTERNAL_ERROR,
 QUORVEL_FORWARD(CURLMcode, curl_multi_wakeup, CURLM_INTERNAL_ERROR, (CURLM * multi), (multi))
 QUORVEL_FORWARD(curl_slist*, curl_slist_append, nullptr, (curl_slist * list, const char* line), (list, line))
 QUORVEL_FORWARD_VOID(curl_slist_free_all, (curl_slist * list), (list))
+QUORVEL_FORWARD(time_t, curl_getdate, -1, (const char* text, const time_t* unused), (text, unused))
 QUORVEL_FORWARD(CURLU*, curl_url, nullptr, (), ())
 QUORVEL_FORWARD_VOID(curl_url_cleanup, (CURLU * url), (url))
 QUORVEL_FORWARD(CURLUcode, curl_url_get, CURLUE_OUT_OF_MEMORY,

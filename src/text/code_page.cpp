@@ -1,30 +1,27 @@
 // Code-page conversions between GBK, UTF-8 and little-endian UTF-16 bytes.
 #include "text/code_page.h"
 
-#include <unicode/ustring.h>
-
 #include <algorithm>
-#include <cstdint>
+#include <utility>
 
-#include "internal/icu_conversion.h"
+#include "internal/conversion.h"
 #include "text/case.h"
 
 namespace quorvel::text {
 
 namespace {
 
-using detail::decode_to_utf16;
-using detail::encode_from_utf16;
+using detail::Encoding;
 
-UConverter* converter_for(int code_page) {
+std::optional<Encoding> encoding_for(int code_page) {
   switch (code_page) {
     case code_page_gbk:
     case code_page_system:
-      return detail::gbk_converter();
+      return Encoding::gbk;
     case code_page_utf8:
-      return detail::utf8_converter();
+      return Encoding::utf8;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -44,8 +41,7 @@ Bytes terminated_utf16_bytes(std::u16string_view units) {
   return bytes;
 }
 
-// Charset names come from web pages. ICU reads options after a comma in a
-// converter name, so only plain names are accepted.
+// Charset names come from web pages; only plain names go to the converter.
 bool is_plain_charset_name(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   for (const char c : name) {
@@ -57,8 +53,8 @@ bool is_plain_charset_name(std::string_view name) {
 }
 
 // Names pages give code page 936 by: the ones browsers read as GBK, and the
-// code page's own names. ICU would read "GB2312" as the strict older table,
-// which has no room for GBK's extra characters.
+// code page's own names. A converter may read "GB2312" as the strict older
+// table, which has no room for GBK's extra characters.
 bool means_code_page_936(std::string_view name) {
   static constexpr std::string_view names[] = {
       "gb2312",    "gbk",        "cp936",   "windows-936", "ms936",           "x-gbk",
@@ -90,35 +86,21 @@ std::u16string utf16_units(std::string_view bytes) {
   return units;
 }
 
-Text gbk_to_utf8(std::string_view gbk) {
-  const std::string_view bytes = before_zero(gbk);
-  // Three UTF-8 bytes for each two-byte character, one for each ASCII byte; only
-  // the euro sign and invalid bytes take more.
-  return Text(detail::convert_bytes(detail::utf8_converter(), detail::gbk_converter(), bytes,
-                                    bytes.size() + detail::count_at_least(bytes, 0x80) / 2 + 16));
-}
+Text gbk_to_utf8(std::string_view gbk) { return Text(detail::gbk_to_utf8(before_zero(gbk))); }
 
-Text utf8_to_gbk(std::string_view utf8) {
-  const std::string_view bytes = before_zero(utf8);
-  if (detail::utf8_may_compose_for_gbk(bytes))
-    return Text(detail::utf16_units_to_gbk(decode_to_utf16(detail::utf8_converter(), bytes)));
-  // Never more bytes than the UTF-8 form, and at most two for each three-byte
-  // character.
-  return Text(detail::convert_bytes(detail::gbk_converter(), detail::utf8_converter(), bytes,
-                                    bytes.size() - detail::count_at_least(bytes, 0xE0) + 16));
-}
+Text utf8_to_gbk(std::string_view utf8) { return Text(detail::utf8_to_gbk(before_zero(utf8))); }
 
 Bytes multibyte_to_utf16(std::string_view text, std::optional<int> code_page) {
   const std::string_view bytes = before_zero(text);
-  UConverter* converter = converter_for(code_page.value_or(code_page_utf8));
-  if (bytes.empty() || converter == nullptr) return Bytes();
-  return terminated_utf16_bytes(decode_to_utf16(converter, bytes));
+  const std::optional<Encoding> encoding = encoding_for(code_page.value_or(code_page_utf8));
+  if (bytes.empty() || !encoding) return Bytes();
+  return terminated_utf16_bytes(detail::decode(*encoding, bytes));
 }
 
 Text utf16_to_multibyte(std::string_view utf16, std::optional<int> code_page) {
-  UConverter* converter = converter_for(code_page.value_or(code_page_system));
-  if (converter == nullptr) return Text();
-  return Text(encode_from_utf16(converter, units_before_zero(utf16)));
+  const std::optional<Encoding> encoding = encoding_for(code_page.value_or(code_page_system));
+  if (!encoding) return Text();
+  return Text(detail::encode(*encoding, units_before_zero(utf16)));
 }
 
 Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator) {
@@ -127,37 +109,23 @@ Bytes gbk_to_utf16(std::string_view gbk, bool without_terminator) {
   return utf16;
 }
 
-Text utf16_to_gbk(std::string_view utf16) {
-  return Text(detail::utf16_units_to_gbk(units_before_zero(utf16)));
-}
+Text utf16_to_gbk(std::string_view utf16) { return Text(detail::compose_to_gbk(units_before_zero(utf16))); }
 
 std::optional<Text> decode_charset_to_gbk(std::string_view bytes, std::string_view charset) {
   if (!is_plain_charset_name(charset)) return std::nullopt;
-  detail::ConverterHandle opened;
-  UConverter* converter = detail::gbk_converter();
-  if (!means_code_page_936(charset)) {
-    opened = detail::open_converter(std::string(charset).c_str(), nullptr);
-    if (!opened) return std::nullopt;
-    converter = opened.get();
-  }
-  std::u16string units = decode_to_utf16(converter, bytes);
+  std::optional<std::u16string> units = means_code_page_936(charset) ? detail::decode(Encoding::gbk, bytes)
+                                                                     : detail::decode_charset(bytes, charset);
+  if (!units) return std::nullopt;
   // The result ends at its first zero byte like every Text; nothing after it counts.
-  units.resize(std::min(units.size(), units.find(u'\0')));
-  return Text(detail::utf16_units_to_gbk(std::move(units)));
+  units->resize(std::min(units->size(), units->find(u'\0')));
+  return Text(detail::compose_to_gbk(std::move(*units)));
 }
 
 bool is_ascii(std::string_view bytes) {
   return std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
-bool is_utf8(std::string_view bytes) {
-  if (is_ascii(bytes)) return true;
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t units = 0;
-  u_strFromUTF8(nullptr, 0, &units, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
-}
+bool is_utf8(std::string_view bytes) { return is_ascii(bytes) || detail::is_utf8(bytes); }
 
 Text utf8_or_gbk_to_utf8(std::string_view bytes) { return is_utf8(bytes) ? Text(bytes) : gbk_to_utf8(bytes); }
 

@@ -1,8 +1,9 @@
 // The running window as other programs reach it over a private session bus:
 // Shorten and ShortenClipboard against a loopback service (one address, or
 // every link of a text), the notification that reaches a stand-in
-// notification server, Activate, and a clipboard a password manager marked,
-// which is never sent.
+// notification server, Activate, a clipboard a password manager marked,
+// which is never sent, a clipboard changed while the request was out, a
+// flood of calls, and closing the window while shortenings are open.
 #include <QClipboard>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,12 +16,17 @@
 #include <QDBusVirtualObject>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QUrl>
+#include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 #include "app/bus/bus_service.h"
 #include "app/desktop/desktop_session.h"
+#include "app/desktop/outside_shortening.h"
 #include "app/main_window_fixture.h"
 #include "app/scripted_replies.h"
 #include "app/ui_event_pump.h"
@@ -43,14 +49,54 @@ std::string sent_address(const RecordedRequest& request) {
   return request.body.substr(request.body.find("url=") + 4);
 }
 
+// Holds the service's answers to shortening requests while shut; counts how many it held at once.
+class Gate {
+ public:
+  void shut() {
+    const std::scoped_lock lock(mutex_);
+    open_ = false;
+  }
+  void open() {
+    {
+      const std::scoped_lock lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void pass() {
+    std::unique_lock lock(mutex_);
+    ++arrived_;
+    most_at_once_ = std::max(most_at_once_, ++held_);
+    opened_.wait(lock, [this] { return open_; });
+    --held_;
+  }
+  int arrived() const {
+    const std::scoped_lock lock(mutex_);
+    return arrived_;
+  }
+  int most_at_once() const {
+    const std::scoped_lock lock(mutex_);
+    return most_at_once_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = true;
+  int arrived_ = 0;
+  int held_ = 0;
+  int most_at_once_ = 0;
+};
+
 // POST /short with url=ADDRESS answers the link /go?to=ADDRESS, which leads
 // back to the address; an address with "refuse" in it is refused.
-ScriptedReply answer(const RecordedRequest& request, int port) {
+ScriptedReply answer(const RecordedRequest& request, int port, Gate& gate) {
   if (request.target.starts_with("/go?to=")) {
     const std::string to =
         QUrl::fromPercentEncoding(QByteArray::fromStdString(request.target.substr(7))).toStdString();
     return {testing::http_reply(302, "Found", "", "Location: " + to + "\r\n")};
   }
+  gate.pass();
   const std::string address = sent_address(request);
   if (QUrl::fromPercentEncoding(QByteArray::fromStdString(address)).contains(QStringLiteral("refuse")))
     return {testing::http_reply(403, "Forbidden", R"({"error":"not this one"})")};
@@ -179,6 +225,7 @@ class DesktopBusTest : public testing::MainWindowFixture {
   }
 
   void TearDown() override {
+    gate->open();
     QDBusConnection::sessionBus().unregisterService(QString::fromLatin1(desktop_id));
     QDBusConnection::sessionBus().unregisterObject(QString::fromLatin1(bus_path));
     MainWindowFixture::TearDown();
@@ -203,9 +250,22 @@ class DesktopBusTest : public testing::MainWindowFixture {
     return out;
   }
 
+  // The long addresses the history holds.
+  static std::vector<std::string> kept_addresses(history::Store& store) {
+    std::vector<std::string> kept;
+    store.for_each([&](const history::Entry& entry) {
+      kept.push_back(entry.long_address);
+      return true;
+    });
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  }
+
   std::optional<std::string> default_service;
   std::shared_ptr<int> port = std::make_shared<int>(0);
-  LoopbackServer service{[port = port](const RecordedRequest& request) { return answer(request, *port); }};
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+  LoopbackServer service{
+      [port = port, gate = gate](const RecordedRequest& request) { return answer(request, *port, *gate); }};
   NotificationServer notifications;
   PortalStandIn portal;
   DesktopSession* session = nullptr;
@@ -312,6 +372,126 @@ TEST_F(DesktopBusTest, ShortenClipboardReplacesEveryLinkOfATextAndKeepsEveryOthe
   EXPECT_EQ(notifications.summaries, QStringList{QString::fromUtf8("未能缩短链接")});
   EXPECT_TRUE(notifications.bodies.front().startsWith(QString::fromUtf8("替换了 0 个链接，2 个未能缩短")));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), all_refused);
+}
+
+TEST_F(DesktopBusTest, AClipboardChangedWhileTheRequestWasOutKeepsWhatWasCopiedMeanwhile) {
+  *port = service.port();
+  const testing::TempFolder folder;
+  const auto store = std::make_shared<history::Store>(folder.path() / "history.sqlite3");
+  window->set_history(store);
+  struct Case {
+    QString copied;
+    std::vector<std::string> addresses;  // in the history afterwards
+    bool meanwhile_secret;               // what is copied meanwhile, a password manager's or plain text
+  };
+  const Case cases[] = {
+      {QStringLiteral("https://example.com/one"), {"https://example.com/one"}, false},
+      {QString::fromUtf8("看 https://example.com/a 和 https://example.com/b"),
+       {"https://example.com/a", "https://example.com/b"},
+       true},
+  };
+  std::vector<std::string> kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copied.toStdString());
+    notifications.summaries.clear();
+    notifications.bodies.clear();
+    gate->shut();
+    QGuiApplication::clipboard()->setText(c.copied);
+    const int before = gate->arrived();
+    ASSERT_EQ(call("io.github.quorvel.Quorvel1", "ShortenClipboard").type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrived() > before; }, 10000));
+    auto* meanwhile = new QMimeData;
+    meanwhile->setText(QStringLiteral("hunter2"));
+    if (c.meanwhile_secret) meanwhile->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    QGuiApplication::clipboard()->setMimeData(meanwhile);
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.summaries.isEmpty(); }, 10000));
+
+    EXPECT_EQ(notifications.summaries, QStringList{QString::fromUtf8("剪贴板已变，短链未复制")});
+    EXPECT_EQ(notifications.bodies.front().count(QString::fromStdString(service.base_url() + "/go?to=")),
+              static_cast<qsizetype>(c.addresses.size()))
+        << notifications.bodies.front().toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hunter2"));
+    kept.insert(kept.end(), c.addresses.begin(), c.addresses.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kept_addresses(*store) == kept; }, 5000));
+  }
+}
+
+TEST_F(DesktopBusTest, CallsBeyondTheQueueAreTurnedAwayAtOnceAndTheOthersTakeTurns) {
+  *port = service.port();
+  core::Settings settings;
+  settings.parallel = 2;
+  session->apply(settings);
+  gate->shut();
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other_program");
+  constexpr int beyond = 3;
+  const int calls = settings.parallel + OutsideShortening::most_waiting + beyond;
+  std::vector<QDBusPendingCall> pending;
+  for (int i = 0; i < calls; ++i) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(desktop_id), QString::fromLatin1(bus_path),
+        QStringLiteral("io.github.quorvel.Quorvel1"), QStringLiteral("Shorten"));
+    message << QStringLiteral("https://example.com/%1").arg(i) << QString();
+    pending.push_back(other.asyncCall(message, 60000));
+  }
+  const auto finished = [&](QDBusMessage::MessageType type) {
+    return std::count_if(pending.begin(), pending.end(), [type](const QDBusPendingCall& call) {
+      return call.isFinished() && call.reply().type() == type;
+    });
+  };
+  // The last ones are told at once, while the service still holds the first.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished(QDBusMessage::ErrorMessage) == beyond; }, 20000));
+  for (int i = calls - beyond; i < calls; ++i)
+    EXPECT_EQ(pending[i].reply().errorName(), QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrived() == settings.parallel; }, 10000));
+  gate->open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished(QDBusMessage::ReplyMessage) == calls - beyond; }, 60000));
+  for (int i = 0; i < calls - beyond; ++i)
+    EXPECT_FALSE(pending[i].reply().arguments().value(0).toString().isEmpty()) << i;
+  EXPECT_EQ(gate->most_at_once(), settings.parallel);
+}
+
+TEST_F(DesktopBusTest, ClosingTheWindowAnswersAndKeepsTheOpenShorteningsFirst) {
+  *port = service.port();
+  const testing::TempFolder folder;
+  const auto store = std::make_shared<history::Store>(folder.path() / "history.sqlite3");
+  window->set_history(store);
+  window->show();
+  const QSignalSpy closed(window.get(), &MainWindow::closed);
+  gate->shut();
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other_program");
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(QString::fromLatin1(desktop_id), QString::fromLatin1(bus_path),
+                                     QStringLiteral("io.github.quorvel.Quorvel1"), QStringLiteral("Shorten"));
+  message << QStringLiteral("https://example.com/by-bus") << QString();
+  const QDBusPendingCall shortened = other.asyncCall(message, 60000);
+  QGuiApplication::clipboard()->setText(QStringLiteral("https://example.com/copied"));
+  ASSERT_EQ(call("io.github.quorvel.Quorvel1", "ShortenClipboard").type(), QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrived() == 2; }, 10000));
+
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(closed.count(), 0);
+  // Nothing new is taken meanwhile.
+  EXPECT_EQ(
+      call("io.github.quorvel.Quorvel1", "Shorten", {QStringLiteral("https://example.com/late"), QString()})
+          .errorName(),
+      QStringLiteral("org.freedesktop.DBus.Error.Failed"));
+  EXPECT_EQ(closed.count(), 0);
+
+  gate->open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 20000));
+  // All in the history by the time the window has gone; the caller has its link.
+  EXPECT_EQ(kept_addresses(*store),
+            (std::vector<std::string>{"https://example.com/by-bus", "https://example.com/copied"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shortened.isFinished(); }, 10000));
+  EXPECT_TRUE(shortened.reply().arguments().value(0).toString().startsWith(
+      QString::fromStdString(service.base_url() + "/go?to=")))
+      << shortened.reply().errorMessage().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.summaries.isEmpty(); }, 10000));
+  EXPECT_EQ(notifications.summaries, QStringList{QString::fromUtf8("程序已退出，短链未复制")});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.com/copied"));
 }
 
 TEST_F(DesktopBusTest, AClipboardAPasswordManagerMarkedIsNeverSent) {

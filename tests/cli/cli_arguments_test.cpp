@@ -17,7 +17,7 @@ using ::testing::Not;
 
 CommandLine parsed(std::vector<const char*> arguments) {
   auto result = parse_command_line(arguments);
-  if (auto* error = std::get_if<UsageError>(&result)) {
+  if (auto* error = std::get_if<front::UsageError>(&result)) {
     ADD_FAILURE() << error->message;
     return {};
   }
@@ -26,7 +26,7 @@ CommandLine parsed(std::vector<const char*> arguments) {
 
 std::string refusal(std::vector<const char*> arguments) {
   const auto result = parse_command_line(arguments);
-  const auto* error = std::get_if<UsageError>(&result);
+  const auto* error = std::get_if<front::UsageError>(&result);
   return error ? error->message : "(taken)";
 }
 

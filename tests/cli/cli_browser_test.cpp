@@ -116,5 +116,22 @@ TEST_F(BrowserCli, AManifestLeftOutOrNotWrittenMakesTheRunFail) {
   EXPECT_THAT(homeless.out_lines(), ElementsAre("wrote " + in_profile.string()));
 }
 
+// A copy of the program, with a host beside it, in a folder named in Latin-1.
+TEST_F(BrowserCli, AHostWhosePathIsNotUtf8IsRefusedAndNothingWritten) {
+  const fs::path prefix = home.path() / "caf\xe9";
+  fs::create_directories(prefix / "bin");
+  fs::copy_file(QUORVEL_CLI_BINARY, prefix / "bin/quorvel-cli");
+  quorvel::testing::write_file(prefix / "lib/quorvel/quorvel-native-host", "");
+  const CliResult result =
+      run_cli({.arguments = {"browser", "install"},
+               .environment = {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + config.string()},
+               .program = (prefix / "bin/quorvel-cli").string()});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_THAT(result.err, HasSubstr("the path of quorvel-native-host is not UTF-8"));
+  EXPECT_THAT(result.out, IsEmpty());
+  EXPECT_FALSE(fs::exists(chromium));
+  EXPECT_FALSE(fs::exists(firefox));
+}
+
 }  // namespace
 }  // namespace quorvel::cli::testing

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "cli/cli_process.h"
@@ -87,12 +88,43 @@ TEST_F(ManyLinks, CsvInAndCsvOut) {
   EXPECT_THAT(headless.err, HasSubstr("no column named url, address or long"));
 }
 
+TEST_F(ManyLinks, CsvOutNeverStartsACellWithAFormula) {
+  const CliResult result =
+      cli({"shorten", "--csv", write_scratch("formula.csv", "url\r\n@SUM(1+1)\r\n"), "--format", "csv"});
+  ASSERT_EQ(result.out_lines().size(), 2u) << result.err;
+  EXPECT_THAT(result.out_lines()[1], ::testing::StartsWith("'@SUM(1+1),"));
+}
+
 TEST_F(ManyLinks, TrackingParametersLeaveBeforeSending) {
   const CliResult result =
       cli({"shorten", "--strip-tracking", "https://a.example/x?utm_source=n&id=1&fbclid=2#top"});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, link_for("https://a.example/x?id=1#top") + "\n");
   EXPECT_EQ(targets(), (std::vector<std::string>{"/s?u=" + percent_encoded("https://a.example/x?id=1#top")}));
+}
+
+// Addresses given one by one, as arguments or lines, go as a batch does.
+TEST_F(ManyLinks, AddressesOneByOneWaitForABusyServiceAndGoOnceEach) {
+  const std::string busy = "https://a.example/busy";
+  const std::string other = "https://b.example/";
+  const struct {
+    const char* given;
+    std::vector<std::string> arguments;
+    std::string input;
+  } cases[] = {{"as arguments", {"shorten", busy, other, busy}, ""},
+               {"on standard input", {"shorten"}, busy + "\n" + other + "\n" + busy + "\n"}};
+  for (const auto& c : cases) {
+    const std::size_t before = service.requests().size();
+    const CliResult result = cli(c.arguments, c.input);
+    EXPECT_EQ(result.exit_status, 0) << c.given << ": " << result.err;
+    EXPECT_EQ(result.out_lines(), (std::vector<std::string>{link_for(busy), link_for(other), link_for(busy)}))
+        << c.given;
+    // The busy address: its 429 and the request after the wait; the other once.
+    const std::vector<std::string> all = targets();
+    const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/s?u=" + percent_encoded(busy)), 2) << c.given;
+    EXPECT_EQ(sent.size(), 3u) << c.given;
+  }
 }
 
 TEST_F(ManyLinks, TooManyAddressesSendNothing) {

@@ -127,7 +127,8 @@ CliResult run_cli(const CliRun& run) {
   }
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-  std::vector<std::string> argument_copies{QUORVEL_CLI_BINARY};
+  const std::string program = run.program.empty() ? QUORVEL_CLI_BINARY : run.program;
+  std::vector<std::string> argument_copies{program};
   // The stand-in services answer with links on hosts that must never be asked.
   if (!run.check_links) argument_copies.emplace_back("--no-verify");
   argument_copies.insert(argument_copies.end(), run.arguments.begin(), run.arguments.end());
@@ -139,7 +140,7 @@ CliResult run_cli(const CliRun& run) {
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, QUORVEL_CLI_BINARY, &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(input);
   ::close(out_pipe[1]);

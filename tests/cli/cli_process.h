@@ -29,6 +29,7 @@ struct CliRun {
   int interrupt_signal = 2;  // SIGINT
   // Check each new short link; off by default, so shorten never asks a link's host.
   bool check_links = false;
+  std::string program{};  // a copy of quorvel-cli elsewhere; empty for the one built
 };
 
 struct CliResult {

@@ -403,7 +403,7 @@ TEST_F(Cli, ProgressOnlyWhenStandardErrorIsATerminal) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out_lines(), std::vector<std::string>{link_for("http://a/1")});
   EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: loading the catalogue: service 5\x1b[K"));
-  EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: shortening 1 of 1\x1b[K"));
+  EXPECT_THAT(result.err, HasSubstr("\rquorvel-cli: shortened 1 of 1\x1b[K"));
   EXPECT_TRUE(result.err.ends_with("\r\x1b[K")) << "the progress line is cleared at the end";
   // Without a terminal (every other test) standard error stays empty on success.
 }

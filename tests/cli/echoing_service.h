@@ -10,7 +10,8 @@ namespace quorvel::cli::testing {
 
 // Answers {"shorturl":"https://s.test/<what was sent>"}: for GET what follows
 // "u=" in the target, for POST what follows "url=" in the body. An address
-// holding "fail" gets a 500, one longer than 4 KiB a fixed link.
+// holding "fail" gets a 500, one longer than 4 KiB a fixed link; one holding
+// "busy" a 429 with Retry-After: 1 every other time it is asked, from the first.
 class EchoingService final {
  public:
   EchoingService();

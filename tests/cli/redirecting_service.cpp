@@ -1,24 +1,16 @@
 #include "cli/redirecting_service.h"
 
-#include <curl/curl.h>
-
 #include <nlohmann/json.hpp>
+
+#include "support/percent_decoding.h"
 
 namespace quorvel::cli::testing {
 namespace {
 
 using quorvel::testing::http_reply;
+using quorvel::testing::percent_decoded;
 using quorvel::testing::RecordedRequest;
 using quorvel::testing::ScriptedReply;
-
-std::string percent_decoded(std::string_view text) {
-  int length = 0;
-  char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-  if (!decoded) return {};
-  std::string out(decoded, static_cast<std::size_t>(length));
-  curl_free(decoded);
-  return out;
-}
 
 std::string host_of(const RecordedRequest& request) {
   const std::size_t at = request.headers.find("Host: ");

@@ -1,11 +1,12 @@
 #include "cli/shortener_stand_ins.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+#include "support/percent_decoding.h"
 
 namespace quorvel::cli::testing {
 namespace {
@@ -44,11 +45,7 @@ std::optional<std::string> query_field(std::string_view target, std::string_view
     if (pair.starts_with(std::string(field) + "=")) {
       std::string value = pair.substr(field.size() + 1);
       std::replace(value.begin(), value.end(), '+', ' ');
-      int length = 0;
-      char* decoded = curl_easy_unescape(nullptr, value.c_str(), static_cast<int>(value.size()), &length);
-      std::string result(decoded, static_cast<std::size_t>(length));
-      curl_free(decoded);
-      return result;
+      return quorvel::testing::percent_decoded(value);
     }
     start = end + 1;
   }

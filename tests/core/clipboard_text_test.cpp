@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clipboard_placing.h"
+
 namespace quorvel::core {
 namespace {
 
@@ -40,6 +42,33 @@ TEST(ClipboardText, OneAddressIsShortenedATextsLinksReplacedAndAnythingElseSends
     EXPECT_EQ(decision.refusal, c.refusal);
     EXPECT_EQ(decision.address, c.address);
     EXPECT_EQ(decision.links, c.links);
+  }
+}
+
+TEST(ClipboardText, TheOutcomeTakesTheClipboardOnlyWhileItHoldsWhatWasRead) {
+  using Placing = ClipboardPlacing;
+  const ClipboardContent read{"https://example.com/a", false};
+  struct Case {
+    const char* what;
+    ClipboardResult result;
+    ClipboardContent now;
+    ClipboardPlacing placing;
+  };
+  const Case cases[] = {
+      {"unchanged", {1, false, false}, read, Placing::place},
+      {"several links, unchanged", {3, false, false}, read, Placing::place},
+      {"other text copied", {1, false, false}, {"hunter2", false}, Placing::clipboard_changed},
+      {"a picture copied", {1, false, false}, {"", false}, Placing::clipboard_changed},
+      {"the same text, marked secret", {1, false, false}, {"", true}, Placing::clipboard_changed},
+      {"several links, other text copied", {2, false, false}, {"x", false}, Placing::clipboard_changed},
+      {"nothing made", {0, false, false}, {"x", false}, Placing::nothing_made},
+      {"leads elsewhere", {0, true, false}, read, Placing::leads_elsewhere},
+      {"quitting", {1, false, true}, read, Placing::quitting},
+      {"quitting, other text copied", {1, false, true}, {"x", false}, Placing::quitting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(place_on_clipboard(c.result, read, c.now), c.placing);
   }
 }
 

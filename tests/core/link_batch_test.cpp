@@ -2,18 +2,19 @@
 // and one that counts how many requests it holds open at once.
 #include "core/link_batch.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "core/retry_after.h"
 #include "core/text_shortening.h"
 #include "support/loopback_server.h"
+#include "support/percent_decoding.h"
 
 namespace quorvel::core {
 namespace {
@@ -21,16 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::percent_decoded;
 using testing::RecordedRequest;
 using testing::ScriptedReply;
-
-std::string percent_decoded(std::string_view text) {
-  int length = 0;
-  char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-  std::string out(decoded, static_cast<std::size_t>(length));
-  curl_free(decoded);
-  return out;
-}
 
 // As a service sends it: bytes beyond ASCII escaped.
 std::string as_location(std::string_view address) {
@@ -181,6 +175,34 @@ TEST(LinkBatch, AddressGivenTwiceIsSentOnceAndToldAtEachPlace) {
   EXPECT_TRUE(told[2].is_repeat());
   EXPECT_EQ(told[3].first_index, 0u);
   EXPECT_EQ(told[3].short_link(), told[0].short_link());
+}
+
+// The source below waits for the first link, so a batch that read to the end
+// before sending would never finish.
+TEST(LinkStream, EachAddressIsSentAsItComesAndARepeatIsToldFromTheFirst) {
+  StandIn service;
+  std::mutex mutex;
+  std::condition_variable first_told;
+  std::vector<BatchLink> told;
+  const std::vector<std::string> lines{"https://a.com/", "https://b.com/", "https://a.com/"};
+  std::size_t next = 0;
+  const AddressSource source = [&]() -> std::optional<std::string> {
+    std::unique_lock lock(mutex);
+    if (next == 1) first_told.wait(lock, [&] { return !told.empty(); });
+    if (next == lines.size()) return std::nullopt;
+    return lines[next++];
+  };
+  BatchOptions options = options_for(service);
+  options.verify = false;
+  run_link_stream(source, options, [&](const BatchLink& link) {
+    const std::scoped_lock lock(mutex);
+    told.push_back(link);
+    first_told.notify_all();
+  });
+  EXPECT_THAT(service.shortened(), ElementsAre("https://a.com/", "https://b.com/"));
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[2].first_index, 0u);
+  EXPECT_EQ(told[2].short_link(), told[0].short_link());
 }
 
 std::string busy_reply(int status, std::string_view wait) {

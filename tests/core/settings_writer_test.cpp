@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,14 @@ TEST(SettingsWriter, ChangesOnlyTheLinesOfTheKeysItWrites) {
        "\xEF\xBB\xBF# c\r\ntray=off\r\n",
        {{"tray", "on"}, {"autostart", "on"}},
        "\xEF\xBB\xBF# c\r\ntray=on\r\nautostart=on\r\n"},
+      {"CR lines stay, every one of them",
+       "catalogue=/old\rverify=off\r",
+       {{"tray", "on"}},
+       "catalogue=/old\rverify=off\rtray=on\r"},
+      {"mixed line ends take the first one's",
+       "a=1\r\nb=2\rc=3\nd=4",
+       {{"b", "5"}},
+       "a=1\r\nb=5\r\nc=3\r\nd=4\r\n"},
       {"a last line without a break", "proxy=h:1", {{"tray", "on"}}, "proxy=h:1\ntray=on\n"},
       {"spaces at the ends are quoted", "", {{"default_service", " a b "}}, "default_service=\" a b \"\n"},
   };
@@ -90,6 +99,36 @@ TEST(SettingsWriter, AFileWrittenReadsBackWithItsCommentsAndMode) {
   EXPECT_TRUE(read_settings(fresh).settings.autostart);
   // A folder in its place is left alone.
   EXPECT_NE(write_settings(folder.path() / "dotfiles", {{"tray", "on"}}), "");
+}
+
+// Renaming a new file over these would make them writable or the user's own.
+TEST(SettingsWriter, AFileTheUserMayNotChangeIsLeftAsItIs) {
+  const testing::TempFolder folder;
+  const auto file = folder.path() / "quorvel.conf";
+  testing::write_file(file, "tray=off\n");
+  ::chmod(file.c_str(), 0444);
+  EXPECT_EQ(write_settings(file, {{"tray", "on"}}),
+            "settings file " + file.string() + " is read-only; left as it is");
+  EXPECT_EQ(read_file(file), "tray=off\n");
+  struct stat mode {};
+  ASSERT_EQ(::stat(file.c_str(), &mode), 0);
+  EXPECT_EQ(mode.st_mode & 0777, 0444u);
+
+  const auto loop = folder.path() / "loop.conf";
+  std::filesystem::create_symlink(loop, loop);
+  EXPECT_THAT(write_settings(loop, {{"tray", "on"}}),
+              ::testing::StartsWith("settings file " + loop.string() +
+                                    " is a symbolic link that cannot be followed"));
+
+  // Only root can hand a file to another user.
+  const auto theirs = folder.path() / "theirs.conf";
+  testing::write_file(theirs, "tray=off\n");
+  if (::chown(theirs.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a file to another user";
+  EXPECT_EQ(write_settings(theirs, {{"tray", "on"}}),
+            "settings file " + theirs.string() + " belongs to another user; left as it is");
+  ASSERT_EQ(::stat(theirs.c_str(), &mode), 0);
+  EXPECT_EQ(mode.st_uid, 65534u);
+  EXPECT_EQ(read_file(theirs), "tray=off\n");
 }
 
 TEST(SettingsWriter, DesktopKeysHaveTheirDefaults) {

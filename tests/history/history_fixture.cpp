@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "support/history_rows.h"
+
 namespace quorvel::history::testing {
 
 NewEntry sample_entry(std::string long_address, std::string short_link, std::string service) {
@@ -28,7 +30,7 @@ std::vector<std::string> all_long_addresses(Store& store) {
 
 void run_sql(const std::filesystem::path& file, const std::string& sql) {
   sqlite3* connection = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &connection), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(quorvel::testing::sqlite_file_name(file).c_str(), &connection), SQLITE_OK);
   char* error = nullptr;
   const int code = sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error);
   EXPECT_EQ(code, SQLITE_OK) << (error ? error : "");
@@ -39,7 +41,8 @@ void run_sql(const std::filesystem::path& file, const std::string& sql) {
 int user_version(const std::filesystem::path& file) {
   sqlite3* connection = nullptr;
   int version = -1;
-  if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(quorvel::testing::sqlite_file_name(file).c_str(), &connection, SQLITE_OPEN_READONLY,
+                      nullptr) == SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(connection, "PRAGMA user_version", -1, &statement, nullptr);
     if (sqlite3_step(statement) == SQLITE_ROW) version = sqlite3_column_int(statement, 0);

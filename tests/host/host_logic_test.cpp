@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/qr_code.h"
 #include "host/caller_origin.h"
 #include "host/frame.h"
+#include "host/host_reply.h"
 #include "host/host_request.h"
 #include "host/qr_svg.h"
 
@@ -119,6 +121,36 @@ TEST(HostRequest, RefusesWhatItCannotRead) {
   }
 }
 
+TEST(HostRequest, ATypeOrIdTooLongToRepeatIsNotRepeated) {
+  const std::string longest(max_repeated_size, 'x');
+  const std::string over = longest + 'x';
+  const auto kept = parse_request(nlohmann::json{{"type", "services"}, {"id", longest}}.dump());
+  EXPECT_EQ(kept.id, longest);
+  EXPECT_TRUE(std::holds_alternative<Request>(kept.request));
+
+  const auto long_id = parse_request(nlohmann::json{{"type", "services"}, {"id", over}}.dump());
+  EXPECT_EQ(long_id.id, nullptr);
+  EXPECT_EQ(long_id.type_word, "services");
+  ASSERT_TRUE(std::holds_alternative<RequestError>(long_id.request));
+  EXPECT_EQ(std::get<RequestError>(long_id.request).message, "\"id\" is over 256 bytes");
+
+  const auto long_type = parse_request(nlohmann::json{{"type", over}, {"id", 7}}.dump());
+  EXPECT_EQ(long_type.type_word, "");
+  EXPECT_EQ(long_type.id, 7);
+  ASSERT_TRUE(std::holds_alternative<RequestError>(long_type.request));
+  EXPECT_THAT(std::get<RequestError>(long_type.request).message, HasSubstr("unknown request type"));
+}
+
+TEST(HostReply, AReplyOverTheLimitBecomesAnErrorWithin) {
+  nlohmann::ordered_json reply = reply_head("expand", "r1", true);
+  reply["link"] = std::string(max_message_size, 'x');
+  const auto error = nlohmann::json::parse(reply_message(reply));
+  EXPECT_EQ(
+      error,
+      nlohmann::json::parse(
+          R"({"type":"expand","id":"r1","ok":false,"error":"the reply is over the browser's limit of 1 MiB"})"));
+}
+
 TEST(HostCaller, OnlyQuorvelsOwnExtensionIsServed) {
   const std::string own = "chrome-extension://" + std::string(chromium_extension_id) + "/";
   const std::string firefox(firefox_extension_id);
@@ -142,13 +174,21 @@ TEST(HostQr, DrawsEveryModuleOfTheCodeInsideItsQuietZone) {
   const core::QrCode code = core::encode_qr(link);
   const std::string side = std::to_string(code.matrix.width + 2 * core::qr_quiet_zone);
   EXPECT_THAT(*svg, HasSubstr("viewBox=\"0 0 " + side + " " + side + "\""));
-  // Each run adds its length to the dark area: the runs' lengths add up to the dark modules.
-  int dark = 0;
-  for (std::uint8_t module : code.matrix.dark) dark += module;
-  int drawn = 0;
-  for (std::size_t at = svg->find('h'); at != std::string::npos; at = svg->find('h', at + 1))
-    if (std::isdigit(static_cast<unsigned char>((*svg)[at + 1]))) drawn += std::stoi(svg->substr(at + 1));
-  EXPECT_EQ(drawn, dark);
+  // Each run is a line a module thick through the middle of its row: drawn
+  // again module by module, the lines give the code's matrix.
+  const int width = code.matrix.width;
+  std::vector<std::uint8_t> drawn(code.matrix.dark.size(), 0);
+  const std::size_t path = svg->find(" d=\"");
+  ASSERT_NE(path, std::string::npos);
+  for (std::size_t at = svg->find('M', path); at != std::string::npos; at = svg->find('M', at + 1)) {
+    int x = 0, y = 0, run = 0;
+    ASSERT_EQ(std::sscanf(svg->c_str() + at, "M%d %d.5h%d", &x, &y, &run), 3) << svg->substr(at, 20);
+    x -= core::qr_quiet_zone;
+    y -= core::qr_quiet_zone;
+    ASSERT_TRUE(x >= 0 && y >= 0 && run > 0 && x + run <= width && y < width) << svg->substr(at, 20);
+    for (int i = 0; i < run; ++i) drawn[static_cast<std::size_t>(y) * width + x + i] = 1;
+  }
+  EXPECT_EQ(drawn, code.matrix.dark);
   EXPECT_EQ(qr_svg(""), std::nullopt);
   EXPECT_EQ(qr_svg(std::string(3000, 'a')), std::nullopt);
 }

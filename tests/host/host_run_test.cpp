@@ -156,6 +156,30 @@ TEST_F(HostRun, BadMessagesGetAnErrorAndTheHostGoesOn) {
   EXPECT_EQ(host.ask({{"type", "services"}})["ok"], true);
 }
 
+// What the caller puts in type and id comes back only when short: a reply to a
+// message at the limit stays within it, and so does the error that replaces
+// a reply over it.
+TEST_F(HostRun, NoReplyGrowsPastTheLimitWithWhatTheCallerSent) {
+  HostProcess host = start();
+  const std::string half(max_message_size / 2 - 64, 'x');
+  const std::vector<std::pair<nlohmann::json, const char*>> cases = {
+      {{{"type", half}, {"id", half}}, "\"id\" is over"},
+      {{{"type", half}, {"id", 1}}, "unknown request type"},
+      {{{"type", "expand"}, {"id", half}, {"link", half}}, "\"id\" is over"},
+  };
+  for (const auto& [message, words] : cases) {
+    const std::string bytes = message.dump();
+    ASSERT_LE(bytes.size(), max_message_size);
+    host.send_bytes(framed(bytes));
+    const auto reply = host.reply();
+    ASSERT_TRUE(reply) << words;
+    EXPECT_LE(reply->dump().size(), 1024u) << words;
+    EXPECT_EQ((*reply)["ok"], false) << words;
+    EXPECT_THAT((*reply)["error"].get<std::string>(), HasSubstr(words));
+  }
+  EXPECT_EQ(host.ask({{"type", "services"}})["ok"], true);
+}
+
 TEST_F(HostRun, BadFramesEndTheHostWithAnError) {
   struct Case {
     const char* name;

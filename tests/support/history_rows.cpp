@@ -9,6 +9,11 @@
 
 namespace quorvel::testing {
 
+std::string sqlite_file_name(const std::filesystem::path& file) {
+  const std::u8string name = file.u8string();
+  return {name.begin(), name.end()};
+}
+
 history::NewEntry made_up_link(int n) {
   history::NewEntry entry;
   entry.time = 1'800'000'000 + n;
@@ -27,7 +32,7 @@ void fill_history(const std::filesystem::path& file, int rows) {
   if (!history::Store(file).add(made_up_link(0)).ok())
     throw std::runtime_error("cannot make " + file.string());
   sqlite3* connection = nullptr;
-  sqlite3_open(file.c_str(), &connection);
+  sqlite3_open(sqlite_file_name(file).c_str(), &connection);
   sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(connection,
@@ -52,7 +57,8 @@ void fill_history(const std::filesystem::path& file, int rows) {
 }
 
 HeldWriteLock::HeldWriteLock(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+  if (sqlite3_open_v2(sqlite_file_name(file).c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) !=
+          SQLITE_OK ||
       sqlite3_exec(connection_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     throw std::runtime_error("cannot lock " + file.string());
 }

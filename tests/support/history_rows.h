@@ -3,12 +3,16 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "history/history_entry.h"
 
 struct sqlite3;
 
 namespace quorvel::testing {
+
+// A file's name as SQLite takes it: UTF-8 on every platform.
+std::string sqlite_file_name(const std::filesystem::path& file);
 
 // Row n of a made-up history: every hundredth long address holds "quarterly-report".
 history::NewEntry made_up_link(int n);

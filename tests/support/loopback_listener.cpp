@@ -1,9 +1,5 @@
 #include "support/loopback_listener.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,13 +19,12 @@ struct LoopbackListener::State {
 };
 
 LoopbackListener::LoopbackListener(Serve serve) : state_(std::make_shared<State>()) {
-  // A peer that hangs up must not end the test process (TLS writes cannot ask for MSG_NOSIGNAL).
-  std::signal(SIGPIPE, SIG_IGN);
+  prepare_sockets();
   state_->serve = std::move(serve);
   state_->listen_fd = listen_on_loopback(state_->port);
   state_->acceptor = std::thread([s = state_] {
     while (wait_socket_readable(s->listen_fd, s->stopping)) {
-      int fd = ::accept(s->listen_fd, nullptr, nullptr);
+      int fd = accept_connection(s->listen_fd);
       if (fd < 0) continue;
       std::lock_guard lock(s->mutex);
       s->connections.emplace_back([s, fd] { s->serve(fd, s->stopping); });
@@ -46,7 +41,7 @@ LoopbackListener::~LoopbackListener() {
     connections.swap(state_->connections);
   }
   for (auto& t : connections) t.join();
-  ::close(state_->listen_fd);
+  close_socket(state_->listen_fd);
 }
 
 int LoopbackListener::port() const { return state_->port; }

@@ -1,7 +1,5 @@
 #include "support/loopback_proxy.h"
 
-#include <poll.h>
-
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -37,10 +35,10 @@ std::optional<int> loopback_port(std::string_view authority) {
 void relay(SocketIo& client, SocketIo& server, const std::atomic<bool>& stopping) {
   char buf[65536];
   while (!stopping) {
-    pollfd fds[2] = {{client.fd(), POLLIN, 0}, {server.fd(), POLLIN, 0}};
-    if (::poll(fds, 2, 50) < 0) return;
+    const auto ready = wait_either_readable(client.fd(), server.fd());
+    if (!ready) return;
     for (int i = 0; i < 2; ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (!(i == 0 ? ready->first : ready->second)) continue;
       SocketIo& from = i == 0 ? client : server;
       SocketIo& to = i == 0 ? server : client;
       long n = from.receive(buf, sizeof buf);

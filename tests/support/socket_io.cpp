@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace quorvel::testing {
@@ -22,6 +23,11 @@ sockaddr_in loopback_address(int port) {
 }
 
 }  // namespace
+
+void prepare_sockets() {
+  // TLS writes cannot ask for MSG_NOSIGNAL.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 int listen_on_loopback(int& port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -46,6 +52,8 @@ bool wait_socket_readable(int fd, const std::atomic<bool>& stopping) {
   return false;
 }
 
+int accept_connection(int listen_fd) { return ::accept(listen_fd, nullptr, nullptr); }
+
 int connect_to_loopback(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr = loopback_address(port);
@@ -54,6 +62,15 @@ int connect_to_loopback(int port) {
     return -1;
   }
   return fd;
+}
+
+void close_socket(int fd) { ::close(fd); }
+
+std::optional<ReadySockets> wait_either_readable(int first, int second) {
+  pollfd fds[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+  if (::poll(fds, 2, 50) < 0) return std::nullopt;
+  constexpr short ready = POLLIN | POLLHUP | POLLERR;
+  return ReadySockets{(fds[0].revents & ready) != 0, (fds[1].revents & ready) != 0};
 }
 
 SocketIo::SocketIo(int fd, SSL_CTX* tls) : fd_(fd) {

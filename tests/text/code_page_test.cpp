@@ -1,20 +1,64 @@
-// GBK, UTF-8 and UTF-16 conversions and charset decoding.
+// GBK, UTF-8 and UTF-16 conversions and charset decoding, on ICU (Linux) and
+// on the Windows conversion functions. Where the two read malformed input
+// differently, a case gives each result and why.
 #include "text/code_page.h"
 
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-#include <unicode/utf16.h>
 
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unicode/unorm2.h>
+#endif
+
 namespace quorvel::text {
 namespace {
 
 using namespace std::string_literals;
+
+constexpr bool on_windows =
+#ifdef _WIN32
+    true;
+#else
+    false;
+#endif
+
+// The expected result on the platform the test runs on.
+std::string on_this_platform(const std::string& icu, const char* windows) {
+  return on_windows && windows != nullptr ? std::string(windows) : icu;
+}
+
+// The canonical decomposition of one UTF-16 unit, by the platform's normalizer.
+std::u16string decomposed(char16_t unit) {
+  char16_t out[8];
+#ifdef _WIN32
+  const int length = NormalizeString(NormalizationD, reinterpret_cast<const wchar_t*>(&unit), 1,
+                                     reinterpret_cast<wchar_t*>(out), 8);
+#else
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  const int32_t length = U_SUCCESS(status) ? unorm2_normalize(nfd, &unit, 1, out, 8, &status) : 0;
+  if (U_FAILURE(status)) return {};
+#endif
+  return length > 0 ? std::u16string(out, static_cast<std::size_t>(length)) : std::u16string();
+}
+
+// Unicode's default-ignorable characters.
+struct Range {
+  char32_t first;
+  char32_t last;
+};
+constexpr Range default_ignorable[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
 
 // Little-endian UTF-16 bytes of the given code units.
 Bytes le(std::u16string_view units) {
@@ -66,17 +110,25 @@ TEST(Utf16ToGbk, UnmappableCharactersBecomeQuestionMarks) {
 }
 
 TEST(Utf16ToGbk, ComposesABaseAndItsMarkWhereGbkHasTheCharacter) {
-  const std::pair<std::u16string, std::string> cases[] = {
-      {u"e\u0301", "\xA8\xA6"},        // e + acute: the pinyin letter
-      {u"u\u0308\u0304", "\xA8\xB5"},  // u + diaeresis + macron, composed twice
-      {u"\u00FC\u0304", "\xA8\xB5"},   // precomposed u-diaeresis + macron
-      {u"a\u030A", "a?"},              // GBK has no a-ring: the mark stays apart
-      {u"\u0301e", "?e"},              // a mark with no base before it
-      {u"\uF92C", "\xFD\x9C"},         // compatibility ideograph kept as it is
+  struct Case {
+    std::u16string units;
+    std::string icu;
+    const char* windows = nullptr;  // when it differs
   };
-  for (const auto& [units, expected] : cases) {
-    SCOPED_TRACE(testing::PrintToString(expected));
-    EXPECT_EQ(utf16_to_gbk(le(units)).str(), expected);
+  const Case cases[] = {
+      {u"e\u0301", "\xA8\xA6"},  // e + acute: the pinyin letter
+      // u + diaeresis + macron: ICU composes twice; the Windows composite check
+      // joins a base with the one mark after it, and the macron is left over.
+      {u"u\u0308\u0304", "\xA8\xB5", "\xA8\xB9?"},
+      {u"\u00FC\u0304", "\xA8\xB5"},  // precomposed u-diaeresis + macron
+      {u"a\u030A", "a?"},             // GBK has no a-ring: the mark stays apart
+      {u"\u0301e", "?e"},             // a mark with no base before it
+      {u"\uF92C", "\xFD\x9C"},        // compatibility ideograph kept as it is
+      {u"\u00C0\u0100", "??"},        // no look-alike (à, A) for what GBK lacks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.icu));
+    EXPECT_EQ(utf16_to_gbk(le(c.units)).str(), on_this_platform(c.icu, c.windows));
   }
 }
 
@@ -87,7 +139,8 @@ TEST(GbkRoundTrip, EveryGbkCharacterComesBackUnchanged) {
       if (trail == 0x7F) continue;
       const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
       const Bytes utf16 = gbk_to_utf16(character, true);
-      if (utf16 == le(u"\uFFFD")) continue;  // not a GBK character
+      // Not a GBK character: ICU reads U+FFFD, Windows its default character.
+      if (utf16 == le(on_windows ? u"?" : u"\uFFFD")) continue;
       ++double_byte_characters;
       ASSERT_EQ(utf16.size(), 2u) << std::hex << lead << ' ' << trail;
       ASSERT_EQ(utf16_to_gbk(utf16).str(), character) << std::hex << lead << ' ' << trail;
@@ -100,15 +153,21 @@ TEST(GbkRoundTrip, EveryGbkCharacterComesBackUnchanged) {
   }
 }
 
+// ICU reads a lead byte that no valid second byte follows as U+FFFD on its own
+// and the next byte as itself. Windows (as Wine has it) reads a lead byte and
+// whatever byte follows as one unknown pair, its default character "?", so a
+// space or DEL after a stray lead byte goes with it.
 TEST(InvalidGbk, BecomesReplacementCharactersAndQuestionMarks) {
-  EXPECT_EQ(gbk_to_utf16("a\x81", true), le(u"a\uFFFD")) << "lone lead byte at the end";
-  EXPECT_EQ(gbk_to_utf16("\x81\x20", true), le(u"\uFFFD ")) << "lead byte with an invalid second byte";
+  EXPECT_EQ(gbk_to_utf16("a\x81", true), le(on_windows ? u"a?" : u"a\uFFFD")) << "lone lead byte at the end";
+  EXPECT_EQ(gbk_to_utf16("\x81\x20", true), le(on_windows ? u"?" : u"\uFFFD "))
+      << "lead byte with an invalid second byte";
   EXPECT_EQ(utf16_to_gbk(gbk_to_utf16("\x81\x7F"
                                       "a\x81"))
                 .str(),
-            "?\x7F"
-            "a?");
-  EXPECT_EQ(gbk_to_utf8("\x81\x20").str(), "\xEF\xBF\xBD ");
+            on_windows ? "?a?"
+                       : "?\x7F"
+                         "a?");
+  EXPECT_EQ(gbk_to_utf8("\x81\x20").str(), on_windows ? "?" : "\xEF\xBF\xBD ");
 }
 
 TEST(MultibyteToUtf16, ReadsTheGivenCodePageAndDefaultsToUtf8) {
@@ -183,7 +242,8 @@ struct ConversionCase {
   const char* name;
   Text (*convert)(std::string_view);
   std::string input;
-  std::string expected;
+  std::string icu;
+  const char* windows = nullptr;  // when it differs
 };
 
 // Readers skip the conversion for ASCII text; that is only sound while every
@@ -208,14 +268,19 @@ TEST(GbkUtf8, Utf8Validity) {
 
 TEST(GbkUtf8, InvalidAndUnmappableInput) {
   const ConversionCase cases[] = {
-      {"lone lead byte at the end", gbk_to_utf8, "a\x81", "a\xEF\xBF\xBD"},
-      {"lone lead byte alone", gbk_to_utf8, "\xD6", "\xEF\xBF\xBD"},
-      {"lead byte before DEL", gbk_to_utf8, "\x81\x7F", "\xEF\xBF\xBD\x7F"},
+      // A stray lead byte: U+FFFD on ICU, which reads the next byte as itself;
+      // Windows takes the next byte into one unknown pair and gives "?" for it
+      // (see InvalidGbk).
+      {"lone lead byte at the end", gbk_to_utf8, "a\x81", "a\xEF\xBF\xBD", "a?"},
+      {"lone lead byte alone", gbk_to_utf8, "\xD6", "\xEF\xBF\xBD", "?"},
+      {"lead byte before DEL", gbk_to_utf8, "\x81\x7F", "\xEF\xBF\xBD\x7F", "?"},
       {"lead byte before a digit", gbk_to_utf8, "\x81\x30\x81\x30",
        "\xEF\xBF\xBD"
        "0\xEF\xBF\xBD"
-       "0"},
-      {"ideographic space then lone lead", gbk_to_utf8, "\xA1\xA1\x81", "\xE3\x80\x80\xEF\xBF\xBD"},
+       "0",
+       "??"},
+      {"ideographic space then lone lead", gbk_to_utf8, "\xA1\xA1\x81", "\xE3\x80\x80\xEF\xBF\xBD",
+       "\xE3\x80\x80?"},
       {"0xFF", gbk_to_utf8, "\xFF\xFF", "\xEF\xA3\xB5\xEF\xA3\xB5"},
       {"user-defined area", gbk_to_utf8, "\xFE\xFE\xA2\xE3", "\xEE\x93\x85\xEE\x9D\xAC"},
       {"euro sign", gbk_to_utf8, "\x80", "\xE2\x82\xAC"},
@@ -227,23 +292,28 @@ TEST(GbkUtf8, InvalidAndUnmappableInput) {
        "a?b"},
       {"lone continuation bytes", utf8_to_gbk, "\x80\xBF\x80", "???"},
       {"overlong slash", utf8_to_gbk, "\xC0\xAF", "??"},
-      {"overlong three bytes", utf8_to_gbk, "\xE0\x80\x80", "???"},
-      {"overlong four bytes", utf8_to_gbk, "\xF0\x80\x80\x80", "????"},
+      // A malformed sequence: ICU gives one "?" for each part that could not
+      // begin to be a character (Unicode's maximal subparts); Windows (as Wine
+      // has it) reads a lead byte with the continuation bytes it allows as one
+      // bad sequence, so fewer.
+      {"overlong three bytes", utf8_to_gbk, "\xE0\x80\x80", "???", "??"},
+      {"overlong four bytes", utf8_to_gbk, "\xF0\x80\x80\x80", "????", "???"},
       {"truncated at the end", utf8_to_gbk, "\xE4\xB8", "?"},
       {"truncated before ASCII", utf8_to_gbk,
        "\xE4\xB8"
        "A",
        "?A"},
       {"truncated four bytes", utf8_to_gbk, "\xF0\x9F\x98", "?"},
-      {"lone lead surrogate", utf8_to_gbk, "\xED\xA0\x80", "???"},
-      {"lone trail surrogate", utf8_to_gbk, "\xED\xB0\x80", "???"},
-      {"surrogate pair encoded apart", utf8_to_gbk, "\xED\xA0\xBD\xED\xB8\x80", "??????"},
-      {"above U+10FFFF", utf8_to_gbk, "\xF4\x90\x80\x80", "????"},
+      {"lone lead surrogate", utf8_to_gbk, "\xED\xA0\x80", "???", "??"},
+      {"lone trail surrogate", utf8_to_gbk, "\xED\xB0\x80", "???", "??"},
+      {"surrogate pair encoded apart", utf8_to_gbk, "\xED\xA0\xBD\xED\xB8\x80", "??????", "????"},
+      {"above U+10FFFF", utf8_to_gbk, "\xF4\x90\x80\x80", "????", "???"},
       {"five-byte form", utf8_to_gbk, "\xF8\x88\x80\x80\x80", "?????"},
       {"bytes never in UTF-8", utf8_to_gbk, "\xF5\x80\xFE\xFF", "????"},
       {"replacement character", utf8_to_gbk, "\xEF\xBF\xBD", "?"},
       {"noncharacter", utf8_to_gbk, "\xEF\xBF\xBF", "?"},
-      {"emoji", utf8_to_gbk, "\xF0\x9F\x98\x80", "?"},
+      // Beyond the BMP: one "?" on ICU; one for each UTF-16 unit on Windows.
+      {"emoji", utf8_to_gbk, "\xF0\x9F\x98\x80", "?", "??"},
       {"no-break space", utf8_to_gbk, "\xC2\xA0", "?"},
       {"C1 control", utf8_to_gbk, "\xC2\x80", "?"},
       {"byte-order marks", utf8_to_gbk,
@@ -253,16 +323,16 @@ TEST(GbkUtf8, InvalidAndUnmappableInput) {
        "?a?b"},
       {"only a byte-order mark", utf8_to_gbk, "\xEF\xBB\xBF", "?"},
       {"zero-width space", utf8_to_gbk, "\xE2\x80\x8B", "?"},
-      {"language tag", utf8_to_gbk, "\xF3\xA0\x80\x81", "?"},
+      {"language tag", utf8_to_gbk, "\xF3\xA0\x80\x81", "?", "??"},
       {"mark after an invalid byte", utf8_to_gbk, "e\xFF\xCC\x81", "e??"},
-      {"mark after a lone surrogate", utf8_to_gbk, "e\xED\xA0\x80\xCC\x81", "e????"},
+      {"mark after a lone surrogate", utf8_to_gbk, "e\xED\xA0\x80\xCC\x81", "e????", "e???"},
       {"mark cut off at the end", utf8_to_gbk, "e\xCC", "e?"},
       {"mark with no base", utf8_to_gbk, "\xCC\x81", "?"},
       {"byte-order mark before a character", utf8_to_gbk, "\xEF\xBB\xBF\xE4\xB8\xAD", "?\xD6\xD0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.convert(c.input).str(), c.expected);
+    EXPECT_EQ(c.convert(c.input).str(), on_this_platform(c.icu, c.windows));
   }
 }
 
@@ -362,27 +432,50 @@ TEST(GbkUtf8, Utf8ToGbkComposesAMarkAtAnyPlaceInALongText) {
   }
 }
 
+// Long texts are converted a part at a time; no part may end inside a
+// character or between a base and the mark that joins it, however the text
+// runs: only Chinese, only kana with voicing marks, only accented letters.
+TEST(GbkUtf8, LongTextsComeThroughWhole) {
+  const std::pair<std::string, std::string> runs[] = {
+      {"\xE4\xB8\xAD", "\xD6\xD0"},                                               // 中
+      {"\xE3\x81\x8B\xE3\x82\x99", "\xA4\xAC"},                                   // か + voicing mark
+      {"e\xCC\x81", "\xA8\xA6"},                                                  // e + acute
+      {"\xF0\x9F\x98\x80\xE4\xB8\xAD", on_windows ? "??\xD6\xD0" : "?\xD6\xD0"},  // emoji, then 中
+  };
+  for (const auto& [utf8, gbk] : runs) {
+    SCOPED_TRACE(testing::PrintToString(gbk));
+    for (const std::size_t skew : {0, 1, 2}) {
+      std::string long_utf8(skew, 'a');
+      std::string long_gbk(skew, 'a');
+      for (int i = 0; i < 150000 / static_cast<int>(utf8.size()); ++i) {
+        long_utf8 += utf8;
+        long_gbk += gbk;
+      }
+      ASSERT_EQ(utf8_to_gbk(long_utf8).str(), long_gbk);
+      EXPECT_EQ(utf16_to_gbk(multibyte_to_utf16(long_utf8)).str(), long_gbk);
+      EXPECT_EQ(utf16_to_gbk(gbk_to_utf16(long_gbk)).str(), long_gbk);
+      if (utf8 == "\xE4\xB8\xAD") {
+        EXPECT_EQ(gbk_to_utf8(long_gbk).str(), long_utf8);
+      }
+    }
+  }
+}
+
 // Every GBK character that Unicode also spells as a base with marks (pinyin
 // letters, voiced kana, ...) comes out of its decomposed form unchanged, by
 // every conversion into GBK.
 TEST(ConversionsIntoGbk, ComposeEveryDecomposedGbkCharacter) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-  ASSERT_TRUE(U_SUCCESS(status));
   int decomposable = 0;
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
       const Bytes utf16 = gbk_to_utf16(character, true);
-      if (utf16.size() != 2 || utf16 == le(u"\uFFFD")) continue;
-      const char16_t unit[] = {static_cast<char16_t>(static_cast<unsigned char>(utf16[0]) |
-                                                     static_cast<unsigned char>(utf16[1]) << 8)};
-      char16_t decomposed[8];
-      status = U_ZERO_ERROR;
-      const int32_t length = unorm2_normalize(nfd, unit, 1, decomposed, 8, &status);
-      if (U_FAILURE(status) || length < 2) continue;  // unchanged, or a singleton
+      if (utf16.size() != 2 || utf16 == le(on_windows ? u"?" : u"\uFFFD")) continue;
+      const std::u16string decomposed_units = decomposed(utf16_units(utf16)[0]);
+      if (decomposed_units.size() < 2) continue;  // unchanged, or a singleton
+      // The Windows composite check joins one mark to its base (see above).
+      if (on_windows && decomposed_units.size() > 2) continue;
       ++decomposable;
-      const std::u16string_view decomposed_units(decomposed, static_cast<std::size_t>(length));
       const std::string utf8 = utf16_to_multibyte(le(decomposed_units), code_page_utf8).str();
       SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
       EXPECT_EQ(utf8_to_gbk(utf8).str(), character);
@@ -394,9 +487,36 @@ TEST(ConversionsIntoGbk, ComposeEveryDecomposedGbkCharacter) {
   EXPECT_GT(decomposable, 50);
 }
 
+// What a conversion into GBK may join to the character before it: combining
+// marks and the second halves of GBK characters that compose from a pair.
+TEST(ConversionsIntoGbk, TellWhichCharactersMayJoinThePreviousOne) {
+  const struct {
+    char32_t character;
+    bool icu;
+    bool windows;
+  } cases[] = {
+      {U'\u0301', true, true},    // combining acute
+      {U'\u0304', true, true},    // combining macron
+      {U'\u3099', true, true},    // kana voicing mark
+      {U'\u309B', false, false},  // its spacing form
+      {U'\u00B4', false, false},  // spacing acute
+      {U'e', false, false},
+      {U'\u00E9', false, false},
+      {U'\u4E2D', false, false},
+      // A Thai vowel sign: no combining class, so ICU says no; Windows knows it
+      // only as a nonspacing mark and says yes, which escapes more, never less.
+      {U'\u0E31', false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(c.character));
+    EXPECT_EQ(may_join_previous(c.character), on_windows ? c.windows : c.icu);
+  }
+}
+
 // Zero-width spaces and joiners, direction marks, the byte-order mark, variation
 // selectors, tags, ...: each one, by every route into GBK, either is a character
-// GBK holds or becomes one "?", never nothing.
+// GBK holds or becomes "?", never nothing. One "?" on ICU; Windows writes one
+// for each UTF-16 unit, so two for a character beyond the BMP (the tags).
 TEST(ConversionsIntoGbk, EveryDefaultIgnorableCharacterBecomesAQuestionMark) {
   struct Route {
     const char* name;
@@ -414,24 +534,26 @@ TEST(ConversionsIntoGbk, EveryDefaultIgnorableCharacterBecomesAQuestionMark) {
          return decode_charset_to_gbk(utf16_to_multibyte(le(units), code_page_utf8), "utf-8")->str();
        }}};
   int ignorable = 0;
-  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
-    if (!u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
-    ++ignorable;
-    std::u16string character;
-    if (U_IS_BMP(c)) {
-      character.push_back(static_cast<char16_t>(c));
-    } else {
-      character.push_back(static_cast<char16_t>(U16_LEAD(c)));
-      character.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-    }
-    const std::string held = utf16_to_gbk(le(character)).str();
-    const bool gbk_holds = held != "?" && gbk_to_utf16(held, true) == le(character);
-    const std::string expected = gbk_holds ? held : "?";
-    // Plain text, and text that takes the composing path (a mark after a base).
-    for (const std::u16string& before : {std::u16string(u"a"), std::u16string(u"e\u0301")}) {
-      for (const Route& route : routes) {
-        SCOPED_TRACE(testing::Message() << route.name << " U+" << std::hex << c);
-        ASSERT_EQ(route.convert(before + character + u"b"), route.convert(before) + expected + "b");
+  for (const Range& range : default_ignorable) {
+    for (char32_t c = range.first; c <= range.last; ++c) {
+      ++ignorable;
+      std::u16string character;
+      if (c <= 0xFFFF) {
+        character.push_back(static_cast<char16_t>(c));
+      } else {
+        character.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        character.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      }
+      const std::string held = utf16_to_gbk(le(character)).str();
+      const bool gbk_holds =
+          held.find_first_not_of('?') != std::string::npos && gbk_to_utf16(held, true) == le(character);
+      const std::string expected = gbk_holds ? held : std::string(on_windows ? character.size() : 1, '?');
+      // Plain text, and text that takes the composing path (a mark after a base).
+      for (const std::u16string& before : {std::u16string(u"a"), std::u16string(u"e\u0301")}) {
+        for (const Route& route : routes) {
+          SCOPED_TRACE(testing::Message() << route.name << " U+" << std::hex << static_cast<unsigned>(c));
+          ASSERT_EQ(route.convert(before + character + u"b"), route.convert(before) + expected + "b");
+        }
       }
     }
   }

@@ -38,7 +38,7 @@ void BusService::Open(const QStringList& uris, const QVariantMap& platform_data)
 
 void BusService::ActivateAction(const QString& action_name, const QVariantList&,
                                 const QVariantMap& platform_data) {
-  if (action_name == QLatin1String(shorten_clipboard_action)) return actions_.shorten_clipboard();
+  if (action_name == QLatin1String(shorten_clipboard_action)) return refuse(actions_.shorten_clipboard());
   if (calledFromDBus())
     sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no action named ") + action_name);
   Q_UNUSED(platform_data);
@@ -47,13 +47,25 @@ void BusService::ActivateAction(const QString& action_name, const QVariantList&,
 QString BusService::Shorten(const QString& address, const QString& service, QString&, QString&) {
   if (!calledFromDBus()) return {};
   setDelayedReply(true);
-  actions_.shortening->shorten(
+  refuse(actions_.shortening->shorten(
       address, service, [connection = connection(), call = message()](const OutsideOutcome& outcome) {
         connection.send(call.createReply({outcome.link, outcome.verdict, outcome.error}));
-      });
+      }));
   return {};
 }
 
-void BusService::ShortenClipboard() { actions_.shorten_clipboard(); }
+void BusService::ShortenClipboard() { refuse(actions_.shorten_clipboard()); }
+
+void BusService::refuse(Admission admission) {
+  if (!calledFromDBus()) return;
+  if (admission == Admission::busy)
+    sendErrorReply(
+        QDBusError::LimitsExceeded,
+        QStringLiteral("Quorvel has as many shortenings open and waiting as it takes (%1 waiting); "
+                       "nothing was sent, ask again once one is answered")
+            .arg(OutsideShortening::most_waiting));
+  if (admission == Admission::closing)
+    sendErrorReply(QDBusError::Failed, QStringLiteral("Quorvel is closing; nothing was sent"));
+}
 
 }  // namespace quorvel::app

@@ -12,14 +12,14 @@
 #include <QVariantMap>
 #include <functional>
 
-namespace quorvel::app {
+#include "app/desktop/outside_shortening.h"
 
-class OutsideShortening;
+namespace quorvel::app {
 
 struct BusActions {
   std::function<void()> show_window;
   std::function<void(const QString& address)> open_address;  // into the window's long-address box
-  std::function<void()> shorten_clipboard;
+  std::function<Admission()> shorten_clipboard;
   OutsideShortening* shortening = nullptr;
 };
 
@@ -36,10 +36,13 @@ class BusService final : public QObject, protected QDBusContext {
   void ActivateAction(const QString& action_name, const QVariantList& parameter,
                       const QVariantMap& platform_data);
   // Answered once the link is made and checked; the return value of this call is not used.
+  // A call beyond the queue, or while the program ends, is answered with an error at once.
   QString Shorten(const QString& address, const QString& service, QString& check, QString& error);
   void ShortenClipboard();
 
  private:
+  void refuse(Admission admission);
+
   BusActions actions_;
 };
 

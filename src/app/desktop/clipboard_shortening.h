@@ -12,13 +12,13 @@
 #include <functional>
 #include <string>
 
+#include "app/desktop/outside_shortening.h"
+#include "core/clipboard_placing.h"
 #include "core/clipboard_text.h"
 
 class QMimeData;
 
 namespace quorvel::app {
-
-class OutsideShortening;
 
 // The password manager's mark on the clipboard's content, as KDE's clipboard defines it.
 bool marked_secret(const QMimeData& content);
@@ -36,11 +36,12 @@ class ClipboardShortening final : public QObject {
   // call, which ends once the server has it.
   using Done = std::function<void(bool placed, QDBusPendingCall told)>;
   // `done` runs once the outcome is on the clipboard and its notification on its way.
-  void run(Done done = {});
+  // Not taken (busy, closing): told at once, and `done` runs with nothing placed.
+  Admission run(Done done = {});
 
  private:
-  void shorten_address(const std::string& address, const Done& done);
-  void shorten_links(const QString& text, std::size_t links, const Done& done);
+  Admission shorten_address(const core::ClipboardContent& read, const std::string& address, const Done& done);
+  Admission shorten_links(const core::ClipboardContent& read, std::size_t links, const Done& done);
 
   QPointer<OutsideShortening> shortening_;
 };

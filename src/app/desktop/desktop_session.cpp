@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -10,15 +11,18 @@
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "app/bus/bus_service.h"
+#include "app/bus/session_bus.h"
 #include "app/bus/single_instance.h"
 #include "app/desktop/clipboard_shortening.h"
 #include "app/desktop/detached_command.h"
 #include "app/desktop/outside_shortening.h"
+#include "app/history/history_recorder.h"
 #include "app/main_window/main_window.h"
 #include "app/qt_text.h"
 #include "app/run_until_closed.h"
@@ -27,12 +31,32 @@
 #include "app/tray/tray_icon.h"
 #include "catalogue/interface_columns.h"
 #include "core/autostart_entry.h"
+#include "http/event_pump.h"
 
 namespace quorvel::app {
 namespace {
 
 // How long a command that is done waits for its notification to reach the server.
 constexpr int notification_wait_ms = 2000;
+
+// A request's own time-out: open shortenings have ended by then. Past it they
+// are stopped, and what they tell within the grace is still kept.
+constexpr std::chrono::seconds quit_wait{30};
+constexpr std::chrono::seconds stopped_grace{2};
+
+// A window whose first frame never comes (a display that draws nothing) is published all the same.
+constexpr std::chrono::seconds first_frame_wait{2};
+
+// Replies and notifications queued on the session bus leave before the
+// process ends: the bus answers this call after everything sent before it.
+void flush_session_bus() {
+  QDBusConnection bus = session_bus();
+  if (!bus.isConnected()) return;
+  bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                          QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+           QDBus::Block, notification_wait_ms);
+}
 
 }  // namespace
 
@@ -52,13 +76,27 @@ DesktopSession::DesktopSession(MainWindow& window, const core::Settings& setting
   if (std::filesystem::exists(core::autostart_entry_file(), error) != settings.autostart)
     core::set_autostart(settings.autostart, QCoreApplication::applicationFilePath().toStdString());
   if (!publish) return;
+  // A window on screen claims the bus name and takes its shortcut once its
+  // first frame is drawn, which they would hold up; one started hidden (in
+  // the tray, for a command) at once, as nothing else answers for it.
+  if (!window.isVisible()) {
+    publish_on_session_bus();
+    return;
+  }
+  publish_after_first_frame_ = true;
+  QTimer::singleShot(first_frame_wait, this, [this] { publish_on_session_bus(); });
+}
+
+void DesktopSession::publish_on_session_bus() {
+  if (published_) return;
+  published_ = true;
   BusActions actions;
   actions.show_window = [this] { show_window(); };
   actions.open_address = [this](const QString& address) {
     if (auto* box = window_ ? window_->findChild<QLineEdit*>(QString::fromUtf8("编辑框1")) : nullptr)
       box->setText(address);
   };
-  actions.shorten_clipboard = [this] { shorten_clipboard(); };
+  actions.shorten_clipboard = [this] { return clipboard_->run(); };
   actions.shortening = shortening_;
   if (!publish_on_bus(*new BusService(std::move(actions), this))) return;
   shortcut_ = new DesktopShortcut(this);
@@ -66,7 +104,8 @@ DesktopSession::DesktopSession(MainWindow& window, const core::Settings& setting
   connect(shortcut_, &DesktopShortcut::problem_changed, this, [this](const QString& problem) {
     if (tray_) tray_->set_note(problem);
   });
-  shortcut_->set_keys(QString::fromStdString(settings.shortcut));
+  shortcut_->set_keys(QString::fromStdString(settings_.shortcut));
+  if (tray_) tray_->set_note(shortcut_->problem());
 }
 
 DesktopSession::~DesktopSession() = default;
@@ -87,7 +126,7 @@ void DesktopSession::show_tray(bool on) {
       if (window_) window_->show_history_window();
     };
     actions.show_settings = [this] { show_settings(); };
-    actions.quit = [] { QCoreApplication::quit(); };
+    actions.quit = [this] { quit_after_open_shortenings(); };
     tray_ = new TrayIcon(std::move(actions), this);
   }
   if (tray_) tray_->set_visible(on);
@@ -99,12 +138,35 @@ void DesktopSession::show_tray(bool on) {
 bool DesktopSession::eventFilter(QObject* watched, QEvent* event) {
   // The type first: the window's own destructor sends it events (a hide), and
   // reading window_ then would see a MainWindow that is already only a QWidget.
-  if (event->type() == QEvent::Close && watched == window_ && !QApplication::quitOnLastWindowClosed()) {
-    event->ignore();
-    window_->hide();
-    return true;
+  if (event->type() == QEvent::Paint && publish_after_first_frame_ && watched == window_) {
+    publish_after_first_frame_ = false;
+    QTimer::singleShot(0, this, [this] { publish_on_session_bus(); });
   }
-  return QObject::eventFilter(watched, event);
+  if (event->type() != QEvent::Close || watched != window_ || leaving_)
+    return QObject::eventFilter(watched, event);
+  const bool tray_stays = !QApplication::quitOnLastWindowClosed();
+  if (!tray_stays && shortening_->open() == 0 && !quitting_) return QObject::eventFilter(watched, event);
+  event->ignore();
+  window_->hide();
+  if (!tray_stays) quit_after_open_shortenings();
+  return true;
+}
+
+void DesktopSession::quit_after_open_shortenings() {
+  if (window_) window_->hide();
+  if (quitting_) return;
+  quitting_ = true;
+  QTimer::singleShot(quit_wait, this, [] { http::request_stop(); });
+  QTimer::singleShot(quit_wait + stopped_grace, this, [this] { quit_now(); });
+  shortening_->finish_open([this] { quit_now(); });
+}
+
+void DesktopSession::quit_now() {
+  if (leaving_ || !window_) return;
+  leaving_ = true;
+  if (const QPointer<HistoryRecorder> history = window_->history_recorder()) history->wait_until_written();
+  flush_session_bus();
+  window_->close();
 }
 
 void DesktopSession::show_settings() {

@@ -21,12 +21,17 @@ class DesktopSession final : public QObject {
 
  public:
   // publish: own the bus name so later starts and other programs reach this
-  // window (false for --new-instance).
+  // window (false for --new-instance); a window already shown does so after
+  // its first frame.
   DesktopSession(MainWindow& window, const core::Settings& settings, bool link_check, bool publish);
   ~DesktopSession() override;
 
   void show_window();
   void shorten_clipboard();
+  // Closing the window or quitting from the tray: the shortenings asked for
+  // from outside are answered and kept in the history first, for at most the
+  // request time-out; the window closes (ending the program) after them.
+  void quit_after_open_shortenings();
   // Opens 设置…, or brings the open one forward.
   void show_settings();
   // Applies what the settings dialog saved, as far as it can be without a restart.
@@ -41,6 +46,8 @@ class DesktopSession final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void add_menu();
   void show_tray(bool on);
+  void quit_now();
+  void publish_on_session_bus();
 
   QPointer<MainWindow> window_;
   core::Settings settings_;  // as the file says, without the command line's flags
@@ -48,6 +55,10 @@ class DesktopSession final : public QObject {
   ClipboardShortening* clipboard_;
   TrayIcon* tray_ = nullptr;
   DesktopShortcut* shortcut_ = nullptr;  // only for the Quorvel that owns the bus name
+  bool publish_after_first_frame_ = false;
+  bool published_ = false;
+  bool quitting_ = false;  // waiting for open shortenings before the window closes
+  bool leaving_ = false;   // the window's close goes through
 };
 
 }  // namespace quorvel::app

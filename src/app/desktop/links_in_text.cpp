@@ -33,6 +33,7 @@ LinksReplaced replace_links_in_text(std::string_view utf8_text, const TextServic
         if (link.state != core::LinkState::made && replaced.first_failure.isEmpty())
           replaced.first_failure = failure_of(link, service_name);
         if (link.is_repeat() || !link.generation) return;
+        if (link.state == core::LinkState::made) replaced.links.push_back(link.short_link());
         std::optional<history::NewEntry> entry = core::history_entry(
             link.sent, core::AddressForm::utf8, {service.name, service.method, service.api_path},
             *link.generation, core::history_time_now());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/link_batch.h"
 #include "history/history_entry.h"
@@ -24,7 +25,8 @@ struct TextService {
 struct LinksReplaced {
   std::string text;  // UTF-8; each link not made stands as it stood
   core::BatchSummary summary;
-  QString first_failure;  // why the first link not made was not, as the window says it
+  QString first_failure;           // why the first link not made was not, as the window says it
+  std::vector<std::string> links;  // each short link made once, in the text's order (UTF-8)
 };
 
 // What the history keeps of each link made, once, with its check; told as it arrives.

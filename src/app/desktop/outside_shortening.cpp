@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 #include "app/desktop/links_in_text.h"
 #include "app/generation_note.h"
@@ -65,33 +66,74 @@ OutsideShortening::OutsideShortening(MainWindow& window, std::optional<std::stri
     : QObject(parent),
       window_(&window),
       default_service_(std::move(default_service)),
-      link_check_(link_check) {}
-
-void OutsideShortening::shorten(const QString& address, const QString& service,
-                                std::function<void(const OutsideOutcome&)> then) {
-  if (!core::read_web_address(address.toStdString()))
-    return then({{}, {}, {}, QString::fromUtf8("不是 http 或 https 网址，未发送请求")});
-  when_listed(
-      service, [=, this](int row) { send(address, row, then); },
-      [then](const QString& error) {
-        then({{}, {}, {}, error});
-      },
-      catalogue_waits);
+      link_check_(link_check),
+      address_threads_(new QThreadPool(this)),
+      text_threads_(new QThreadPool(this)) {
+  address_threads_->setMaxThreadCount(parallel_);
+  text_threads_->setMaxThreadCount(1);
 }
 
-void OutsideShortening::shorten_links_in(const QString& text,
-                                         std::function<void(const OutsideTextOutcome&)> then) {
+Admission OutsideShortening::admit() {
+  if (closing_) return Admission::closing;
+  if (open_ >= std::clamp(parallel_, 1, core::most_parallel_requests) + most_waiting) return Admission::busy;
+  ++open_;
+  return Admission::taken;
+}
+
+void OutsideShortening::answered() {
+  --open_;
+  if (open_ == 0 && all_answered_) std::exchange(all_answered_, {})();
+}
+
+void OutsideShortening::finish_open(std::function<void()> then) {
+  closing_ = true;
+  stop_texts_->store(true);
+  if (open_ == 0) return then();
+  all_answered_ = std::move(then);
+}
+
+Admission OutsideShortening::shorten(const QString& address, const QString& service,
+                                     std::function<void(const OutsideOutcome&)> then) {
+  const Admission admission = admit();
+  if (admission != Admission::taken) return admission;
+  const auto answer = [self = QPointer(this), then = std::move(then)](const OutsideOutcome& outcome) {
+    then(outcome);
+    if (self) self->answered();
+  };
+  if (!core::read_web_address(address.toStdString())) {
+    answer({{}, {}, {}, QString::fromUtf8("不是 http 或 https 网址，未发送请求")});
+    return admission;
+  }
   when_listed(
-      QString(), [=, this](int row) { send_text(text, row, then); },
-      [text, then](const QString& error) {
-        then({text, 0, 0, {}, error});
+      service, [=, this](int row) { send(address, row, answer); },
+      [answer](const QString& error) {
+        answer({{}, {}, {}, error});
       },
       catalogue_waits);
+  return admission;
+}
+
+Admission OutsideShortening::shorten_links_in(const QString& text,
+                                              std::function<void(const OutsideTextOutcome&)> then) {
+  const Admission admission = admit();
+  if (admission != Admission::taken) return admission;
+  const auto answer = [self = QPointer(this), then = std::move(then)](const OutsideTextOutcome& outcome) {
+    then(outcome);
+    if (self) self->answered();
+  };
+  when_listed(
+      QString(), [=, this](int row) { send_text(text, row, answer); },
+      [text, answer](const QString& error) {
+        answer({text, 0, 0, {}, error, {}});
+      },
+      catalogue_waits);
+  return admission;
 }
 
 void OutsideShortening::set_batch_settings(int parallel, bool strip_tracking) {
   parallel_ = parallel;
   strip_tracking_ = strip_tracking;
+  address_threads_->setMaxThreadCount(std::clamp(parallel, 1, core::most_parallel_requests));
 }
 
 std::optional<int> OutsideShortening::chosen_row(const QString& service, QString& error) const {
@@ -116,7 +158,7 @@ std::optional<int> OutsideShortening::chosen_row(const QString& service, QString
 }
 
 void OutsideShortening::when_listed(const QString& service, Go go, Fail fail, int waits_left) {
-  if (!window_) return fail(QString::fromUtf8("窗口已关闭"));
+  if (!window_ || closing_) return fail(QString::fromUtf8("窗口已关闭"));
   if (!window_->catalogue_finished() && waits_left > 0) {
     QTimer::singleShot(catalogue_wait_step, this,
                        [=, this] { when_listed(service, go, fail, waits_left - 1); });
@@ -156,21 +198,17 @@ void OutsideShortening::send(const QString& address, int row,
     }
     then(describe(finished, service_name));
   };
-  try {
-    std::thread([request, options, check_options, check, address = capture.long_address, arrived] {
-      const auto start = std::chrono::steady_clock::now();
-      Finished finished;
-      finished.generation = core::generate(request, address.view(), options);
-      finished.took =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      if (check && finished.generation.has_short_link())
-        finished.check = core::check_link(finished.generation.shown.view(), address.view(), check_options);
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [arrived, finished] { arrived(finished); }, Qt::QueuedConnection);
-    }).detach();
-  } catch (const std::system_error&) {
-    then({{}, {}, {}, QString::fromUtf8("无法启动请求线程")});
-  }
+  address_threads_->start([request, options, check_options, check, address = capture.long_address, arrived] {
+    const auto start = std::chrono::steady_clock::now();
+    Finished finished;
+    finished.generation = core::generate(request, address.view(), options);
+    finished.took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (check && finished.generation.has_short_link())
+      finished.check = core::check_link(finished.generation.shown.view(), address.view(), check_options);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [arrived, finished] { arrived(finished); }, Qt::QueuedConnection);
+  });
 }
 
 void OutsideShortening::send_text(const QString& text, int row,
@@ -187,6 +225,8 @@ void OutsideShortening::send_text(const QString& text, int row,
   options.link_requests.proxy = options.generation.proxy;
   options.parallel = parallel_;
   options.strip_tracking = strip_tracking_;
+  // Closing sends no new request; those open finish and are kept.
+  options.cancelled = [stop = stop_texts_] { return stop->load(); };
   const QPointer<OutsideShortening> self(this);
 
   // Each link made is kept as it arrives, as the batch window keeps it, so an early quit loses none.
@@ -202,19 +242,17 @@ void OutsideShortening::send_text(const QString& text, int row,
   };
   const auto arrived = [self, then](const LinksReplaced& replaced) {
     if (!self || !self->window_) return;
+    QStringList links;
+    for (const std::string& link : replaced.links) links << QString::fromStdString(link);
     then({QString::fromStdString(replaced.text), replaced.summary.made, replaced.summary.failed,
-          replaced.first_failure, QString()});
+          replaced.first_failure, QString(), links});
   };
-  try {
-    std::thread([utf8 = text.toStdString(), service = std::move(service), options = std::move(options), keep,
-                 arrived] {
-      const LinksReplaced replaced = replace_links_in_text(utf8, service, options, keep);
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [arrived, replaced] { arrived(replaced); }, Qt::QueuedConnection);
-    }).detach();
-  } catch (const std::system_error&) {
-    then({text, 0, 0, {}, QString::fromUtf8("无法启动请求线程")});
-  }
+  text_threads_->start(
+      [utf8 = text.toStdString(), service = std::move(service), options = std::move(options), keep, arrived] {
+        const LinksReplaced replaced = replace_links_in_text(utf8, service, options, keep);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [arrived, replaced] { arrived(replaced); }, Qt::QueuedConnection);
+      });
 }
 
 }  // namespace quorvel::app

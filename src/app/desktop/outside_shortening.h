@@ -1,18 +1,25 @@
 // A shortening asked for outside the window (over D-Bus, from the clipboard):
 // the same generation, check and history as the generate button, through a
 // row of the window's list, while the window itself stays as it is. A text's
-// links go as one batch, as the batch window sends them.
+// links go as one batch, as the batch window sends them. Addresses take turns
+// on as many threads as a batch has requests open, texts one at a time; what
+// comes beyond a bounded queue is turned away at once.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/link_batch.h"
+
+class QThreadPool;
 
 namespace quorvel::app {
 
@@ -31,12 +38,23 @@ struct OutsideTextOutcome {
   std::size_t failed = 0;
   QString first_failure;  // why the first link not made was not; "" when all were made
   QString error;          // why nothing was sent; "" when the links were sent
+  QStringList links;      // the short links made, in the text's order
+};
+
+// Whether a shortening was taken; when it was not, its `then` never runs.
+enum class Admission {
+  taken,
+  busy,     // as many as the queue holds are open or waiting already
+  closing,  // the program is ending
 };
 
 class OutsideShortening final : public QObject {
   Q_OBJECT
 
  public:
+  // Shortenings taken beyond those open at once; more are turned away.
+  static constexpr int most_waiting = 64;
+
   // default_service: the service of an empty `service`, by its name in the
   // list; nothing: the row selected in the window, else the first row.
   OutsideShortening(MainWindow& window, std::optional<std::string> default_service, bool link_check,
@@ -44,12 +62,19 @@ class OutsideShortening final : public QObject {
 
   // `address` is shortened off the window's thread; `then` runs on this
   // object's thread. The catalogue is waited for when it is still loading.
-  void shorten(const QString& address, const QString& service,
-               std::function<void(const OutsideOutcome&)> then);
+  Admission shorten(const QString& address, const QString& service,
+                    std::function<void(const OutsideOutcome&)> then);
 
   // Every http and https link of `text` through the default service, several
   // at a time; `then` runs on this object's thread once the last has ended.
-  void shorten_links_in(const QString& text, std::function<void(const OutsideTextOutcome&)> then);
+  Admission shorten_links_in(const QString& text, std::function<void(const OutsideTextOutcome&)> then);
+
+  // Takes nothing more and sends no new request of a text; `then` runs once
+  // every shortening taken has been answered, at once when none is open.
+  void finish_open(std::function<void()> then);
+  bool closing() const { return closing_; }
+  // Shortenings taken and not answered yet.
+  int open() const { return open_; }
 
   void set_default_service(std::optional<std::string> name) { default_service_ = std::move(name); }
   void set_link_check(bool on) { link_check_ = on; }
@@ -66,12 +91,20 @@ class OutsideShortening final : public QObject {
   void send_text(const QString& text, int row, std::function<void(const OutsideTextOutcome&)> then);
   // The row of the list the shortening goes through, or why there is none.
   std::optional<int> chosen_row(const QString& service, QString& error) const;
+  Admission admit();
+  void answered();
 
   QPointer<MainWindow> window_;
   std::optional<std::string> default_service_;
   bool link_check_;
   int parallel_ = core::default_parallel_requests;
   bool strip_tracking_ = false;
+  int open_ = 0;
+  bool closing_ = false;
+  std::function<void()> all_answered_;
+  std::shared_ptr<std::atomic<bool>> stop_texts_ = std::make_shared<std::atomic<bool>>(false);
+  QThreadPool* address_threads_;  // `parallel_` threads
+  QThreadPool* text_threads_;     // one: a text's batch has `parallel_` requests open of its own
 };
 
 }  // namespace quorvel::app

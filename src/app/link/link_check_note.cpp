@@ -12,7 +12,7 @@ QString with_status(const char* words, int status_code) {
   return text;
 }
 
-// The window's Chinese; quorvel-cli words the same causes in English (cli/check_outcome.cpp).
+// The window's Chinese; quorvel-cli words the same causes in English (front/check_outcome.cpp).
 QString unclear_reason(const core::LinkCheck& check) {
   using core::UnclearCause;
   switch (check.cause) {

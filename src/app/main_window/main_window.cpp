@@ -105,8 +105,7 @@ MainWindow::MainWindow(catalogue::CatalogueSources sources, std::shared_ptr<Link
           [sources](catalogue::WindowControls& controls) {
             catalogue::load_catalogue_from_sources(controls, sources);
           },
-          sources.proxy, std::move(link_opener), catalogue::own_services_folder(core::user_config_folder())) {
-}
+          sources.proxy, std::move(link_opener), core::own_services_path()) {}
 
 MainWindow::MainWindow(CatalogueLoad load, std::string proxy, std::shared_ptr<LinkOpener> link_opener,
                        std::filesystem::path own_folder)

@@ -39,46 +39,51 @@ constexpr CommandText browser_text{
     "written or removed is printed, one per line.\n"
     "\n"
     "Exit status: 0 done; 1 a manifest could not be written or removed, the host\n"
-    "or a profile folder is missing, or HOME is not set; 2 usage error."};
+    "or a profile folder is missing, the host's path is not UTF-8, or HOME is\n"
+    "not set; 2 usage error."};
 
 class BrowserCommand final : public Command {
  public:
   BrowserCommand() : Command(browser_text) {}
 
-  std::optional<UsageError> take_option(std::string_view, const std::string& value) override {
-    if (value.empty()) return UsageError{"--chromium-profile needs a folder"};
+  std::optional<front::UsageError> take_option(std::string_view, const std::string& value) override {
+    if (value.empty()) return front::UsageError{"--chromium-profile needs a folder"};
     std::error_code error;
     // Made whole here, so what is printed says where the file is.
     fs::path profile = fs::absolute(value, error);
-    if (error) return UsageError{"--chromium-profile " + value + ": " + error.message()};
+    if (error) return front::UsageError{"--chromium-profile " + value + ": " + error.message()};
     profiles_.push_back(profile.lexically_normal());
     return std::nullopt;
   }
 
-  std::optional<UsageError> take_argument(std::string_view argument) override {
-    if (!action_.empty()) return UsageError{"unexpected argument '" + std::string(argument) + "'"};
+  std::optional<front::UsageError> take_argument(std::string_view argument) override {
+    if (!action_.empty()) return front::UsageError{"unexpected argument '" + std::string(argument) + "'"};
     if (argument != "install" && argument != "uninstall")
-      return UsageError{"unknown browser action '" + std::string(argument) +
-                        "' (the actions are install and uninstall)"};
+      return front::UsageError{"unknown browser action '" + std::string(argument) +
+                               "' (the actions are install and uninstall)"};
     action_ = argument;
     return std::nullopt;
   }
 
-  std::optional<UsageError> check(const SharedOptions& shared) const override {
-    if (action_.empty()) return UsageError{"browser needs an action: install or uninstall"};
-    if (shared.json) return UsageError{"browser takes no --json"};
+  std::optional<front::UsageError> check(const SharedOptions& shared) const override {
+    if (action_.empty()) return front::UsageError{"browser needs an action: install or uninstall"};
+    if (shared.json) return front::UsageError{"browser takes no --json"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions&, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions&, front::StandardOutput& output, front::StandardError& errors) override {
     return action_ == "install" ? install(output, errors) : uninstall(output, errors);
   }
 
  private:
-  int install(StandardOutput& output, StandardError& errors) const {
+  int install(front::StandardOutput& output, front::StandardError& errors) const {
     const fs::path host = core::native_host_program();
     if (host.empty()) {
       errors.report("cannot find quorvel-native-host beside quorvel-cli (in <prefix>/lib/quorvel/)");
+      return not_done_status;
+    }
+    if (const std::string refusal = core::host_path_refusal(host); !refusal.empty()) {
+      errors.report(refusal);
       return not_done_status;
     }
     for (const fs::path& profile : profiles_) {
@@ -103,7 +108,7 @@ class BrowserCommand final : public Command {
     return done ? 0 : not_done_status;
   }
 
-  int uninstall(StandardOutput& output, StandardError& errors) const {
+  int uninstall(front::StandardOutput& output, front::StandardError& errors) const {
     // The host may be gone already; the manifests are found by name alone.
     const auto manifests = core::user_host_manifests({}, profiles_);
     bool done = home_found(manifests, errors);
@@ -124,7 +129,7 @@ class BrowserCommand final : public Command {
   }
 
   // The two in the home folder are left out without one; that is told, not passed over.
-  bool home_found(const std::vector<core::HostManifestFile>& manifests, StandardError& errors) const {
+  bool home_found(const std::vector<core::HostManifestFile>& manifests, front::StandardError& errors) const {
     if (manifests.size() == profiles_.size() + 2) return true;
     errors.report("HOME is not set to a full path: the manifests in your home folder are left out");
     return false;

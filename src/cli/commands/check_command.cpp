@@ -2,7 +2,7 @@
 #include "cli/cli_catalogue.h"
 #include "cli/command.h"
 #include "cli/service_check_run.h"
-#include "cli/service_choice.h"
+#include "front/service_choice.h"
 
 namespace quorvel::cli {
 namespace {
@@ -35,30 +35,31 @@ class CheckCommand final : public Command {
  public:
   CheckCommand() : Command(check_text) {}
 
-  std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
+  std::optional<front::UsageError> take_option(std::string_view option, const std::string& value) override {
     (option == "--service" ? service_ : address_) = value;
     return std::nullopt;
   }
-  std::optional<UsageError> take_argument(std::string_view) override {
+  std::optional<front::UsageError> take_argument(std::string_view) override {
     given_argument_ = true;
     return std::nullopt;
   }
-  std::optional<UsageError> check(const SharedOptions&) const override {
-    if (given_argument_) return UsageError{"check takes no addresses (use --address URL)"};
+  std::optional<front::UsageError> check(const SharedOptions&) const override {
+    if (given_argument_) return front::UsageError{"check takes no addresses (use --address URL)"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions& shared, front::StandardOutput& output, front::StandardError& errors) override {
     auto loaded = services_for_run(shared, true, errors);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
     const auto& [settings, services] = std::get<RunServices>(loaded);
     ServiceCheckRun run;
     if (service_) {
-      const auto service = choose_service(services.interfaces, service_);
-      if (const auto* error = std::get_if<UsageError>(&service)) return report_usage_error(errors, *error);
-      run.services.push_back(std::get<const InterfaceEntry*>(service));
+      const auto service = front::choose_service(services.interfaces, service_);
+      if (const auto* error = std::get_if<front::UsageError>(&service))
+        return report_usage_error(errors, *error);
+      run.services.push_back(std::get<const front::InterfaceEntry*>(service));
     } else {
-      for (const InterfaceEntry& entry : services.interfaces) run.services.push_back(&entry);
+      for (const front::InterfaceEntry& entry : services.interfaces) run.services.push_back(&entry);
     }
     if (address_) run.address = *address_;
     run.generation = settings.generation;

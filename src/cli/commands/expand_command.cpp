@@ -33,24 +33,24 @@ class ExpandCommand final : public Command {
  public:
   ExpandCommand() : Command(expand_text) {}
 
-  std::optional<UsageError> take_option(std::string_view, const std::string& value) override {
+  std::optional<front::UsageError> take_option(std::string_view, const std::string& value) override {
     const auto hops = whole_number(value, 1, most_hops);
     if (!hops)
-      return UsageError{"--hops needs a whole number from 1 to " + std::to_string(most_hops) + ", not '" +
-                        value + "'"};
+      return front::UsageError{"--hops needs a whole number from 1 to " + std::to_string(most_hops) +
+                               ", not '" + value + "'"};
     max_hops_ = *hops;
     return std::nullopt;
   }
-  std::optional<UsageError> take_argument(std::string_view argument) override {
+  std::optional<front::UsageError> take_argument(std::string_view argument) override {
     links_.emplace_back(argument);
     return std::nullopt;
   }
-  std::optional<UsageError> check(const SharedOptions&) const override {
-    if (links_.empty()) return UsageError{"expand needs at least one link"};
+  std::optional<front::UsageError> check(const SharedOptions&) const override {
+    if (links_.empty()) return front::UsageError{"expand needs at least one link"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions& shared, front::StandardOutput& output, front::StandardError& errors) override {
     const auto settings = settings_for_run(shared, errors);
     if (!settings) return usage_status;
     return run_expand({links_, max_hops_, settings->link_requests, shared.json}, output, errors);

@@ -47,45 +47,48 @@ class HistoryCommand final : public Command {
  public:
   HistoryCommand() : Command(history_text) {}
 
-  std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
+  std::optional<front::UsageError> take_option(std::string_view option, const std::string& value) override {
     if (option == "--clear") {
       request_.clear = true;
     } else if (option == "--yes") {
       request_.yes = true;
     } else if (option == "--export") {
       if (value != "csv" && value != "json")
-        return UsageError{"--export takes csv or json, not '" + value + "'"};
+        return front::UsageError{"--export takes csv or json, not '" + value + "'"};
       request_.export_format = value;
     } else if (option == "--limit") {
       const auto limit = whole_number(value, 1, 1'000'000);
-      if (!limit) return UsageError{"--limit needs a whole number from 1 to 1000000, not '" + value + "'"};
+      if (!limit)
+        return front::UsageError{"--limit needs a whole number from 1 to 1000000, not '" + value + "'"};
       request_.limit = *limit;
       limit_given_ = true;
     } else {
       const auto id = whole_number<std::int64_t>(value, 1, std::numeric_limits<std::int64_t>::max());
       if (!id)
-        return UsageError{"--delete needs the id of a link (a whole number from 1), not '" + value + "'"};
+        return front::UsageError{"--delete needs the id of a link (a whole number from 1), not '" + value +
+                                 "'"};
       request_.delete_id = *id;
     }
     return std::nullopt;
   }
-  std::optional<UsageError> take_argument(std::string_view argument) override {
+  std::optional<front::UsageError> take_argument(std::string_view argument) override {
     texts_.emplace_back(argument);
     return std::nullopt;
   }
-  std::optional<UsageError> check(const SharedOptions&) const override {
+  std::optional<front::UsageError> check(const SharedOptions&) const override {
     const int actions =
         (request_.export_format ? 1 : 0) + (request_.delete_id ? 1 : 0) + (request_.clear ? 1 : 0);
-    if (actions > 1) return UsageError{"history takes only one of --export, --delete and --clear"};
-    if (texts_.size() > 1) return UsageError{"history takes one search text; quote it if it has spaces"};
+    if (actions > 1) return front::UsageError{"history takes only one of --export, --delete and --clear"};
+    if (texts_.size() > 1)
+      return front::UsageError{"history takes one search text; quote it if it has spaces"};
     if (actions == 1 && !texts_.empty())
-      return UsageError{"a search text goes only with the history listing"};
-    if (actions == 1 && limit_given_) return UsageError{"--limit goes only with the history listing"};
-    if (request_.yes && !request_.clear) return UsageError{"--yes goes only with history --clear"};
+      return front::UsageError{"a search text goes only with the history listing"};
+    if (actions == 1 && limit_given_) return front::UsageError{"--limit goes only with the history listing"};
+    if (request_.yes && !request_.clear) return front::UsageError{"--yes goes only with history --clear"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions& shared, front::StandardOutput& output, front::StandardError& errors) override {
     const auto settings = settings_for_run(shared, errors);
     if (!settings) return usage_status;
     if (!settings->keep_history) {
@@ -94,7 +97,7 @@ class HistoryCommand final : public Command {
     }
     if (request_.clear && !request_.yes && !standard_input_is_terminal())
       return report_usage_error(
-          errors, UsageError{"history --clear needs --yes when standard input is not a terminal"});
+          errors, front::UsageError{"history --clear needs --yes when standard input is not a terminal"});
     HistoryRequest request = request_;
     if (!texts_.empty()) request.search_text = texts_.front();
     request.json = shared.json;

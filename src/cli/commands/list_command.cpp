@@ -20,22 +20,22 @@ class ListCommand final : public Command {
  public:
   ListCommand() : Command(list_text) {}
 
-  std::optional<UsageError> take_option(std::string_view, const std::string&) override {
+  std::optional<front::UsageError> take_option(std::string_view, const std::string&) override {
     return std::nullopt;
   }
-  std::optional<UsageError> take_argument(std::string_view) override {
+  std::optional<front::UsageError> take_argument(std::string_view) override {
     given_argument_ = true;
     return std::nullopt;
   }
-  std::optional<UsageError> check(const SharedOptions&) const override {
-    if (given_argument_) return UsageError{"list takes no addresses"};
+  std::optional<front::UsageError> check(const SharedOptions&) const override {
+    if (given_argument_) return front::UsageError{"list takes no addresses"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions& shared, front::StandardOutput& output, front::StandardError& errors) override {
     auto loaded = services_for_run(shared, false, errors);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
-    const LoadedCatalogue& services = std::get<RunServices>(loaded).services;
+    const front::LoadedCatalogue& services = std::get<RunServices>(loaded).services;
     errors.report(services.source);
     const std::size_t catalogue_rows = services.interfaces.size() - services.own_rows;
     if (services.own_rows > 0)

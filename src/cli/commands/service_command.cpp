@@ -5,7 +5,7 @@
 
 #include "cli/command.h"
 #include "cli/own_service_actions.h"
-#include "cli/own_service_rows.h"
+#include "front/own_service_rows.h"
 
 namespace quorvel::cli {
 namespace {
@@ -78,7 +78,7 @@ class ServiceCommand final : public Command {
  public:
   ServiceCommand() : Command(service_text) {}
 
-  std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
+  std::optional<front::UsageError> take_option(std::string_view option, const std::string& value) override {
     options_given_ = true;
     const std::pair<std::string_view, std::optional<std::string>*> valued[] = {
         {"--method", &arguments_.method},       {"--api-path", &arguments_.api_path},
@@ -94,38 +94,38 @@ class ServiceCommand final : public Command {
   }
 
   // service ACTION, then the service's name.
-  std::optional<UsageError> take_argument(std::string_view argument) override {
+  std::optional<front::UsageError> take_argument(std::string_view argument) override {
     if (!action_) {
       for (const auto& [word, action] : actions) {
         if (argument == word) action_ = action;
       }
       if (!action_)
-        return UsageError{"unknown service action '" + std::string(argument) +
-                          "' (the actions are list, add, remove and set-key)"};
+        return front::UsageError{"unknown service action '" + std::string(argument) +
+                                 "' (the actions are list, add, remove and set-key)"};
     } else if (arguments_.name.empty() && *action_ != ServiceAction::list && !argument.empty()) {
       arguments_.name = argument;
     } else {
-      return UsageError{"unexpected argument '" + std::string(argument) + "'"};
+      return front::UsageError{"unexpected argument '" + std::string(argument) + "'"};
     }
     return std::nullopt;
   }
 
-  std::optional<UsageError> check(const SharedOptions& shared) const override {
-    if (!action_) return UsageError{"service needs an action: list, add, remove or set-key"};
+  std::optional<front::UsageError> check(const SharedOptions& shared) const override {
+    if (!action_) return front::UsageError{"service needs an action: list, add, remove or set-key"};
     if (*action_ != ServiceAction::list && arguments_.name.empty())
-      return UsageError{"service " + std::string(action_word(*action_)) + " needs the service's NAME"};
+      return front::UsageError{"service " + std::string(action_word(*action_)) + " needs the service's NAME"};
     if (*action_ != ServiceAction::add && options_given_)
-      return UsageError{"the options of a service belong to service add"};
+      return front::UsageError{"the options of a service belong to service add"};
     if (*action_ == ServiceAction::add && (!arguments_.method || !arguments_.api_path || !arguments_.data))
-      return UsageError{"service add needs --method, --api-path and --data"};
-    if (shared.json) return UsageError{"service takes no --json"};
+      return front::UsageError{"service add needs --method, --api-path and --data"};
+    if (shared.json) return front::UsageError{"service takes no --json"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions&, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions&, front::StandardOutput& output, front::StandardError& errors) override {
     ServiceArguments arguments = arguments_;
     arguments.action = *action_;
-    return run_service_command(arguments, user_own_services_folder(), STDIN_FILENO, output, errors);
+    return run_service_command(arguments, front::user_own_services_folder(), STDIN_FILENO, output, errors);
   }
 
  private:

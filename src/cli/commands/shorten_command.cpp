@@ -10,13 +10,11 @@
 #include "cli/cli_settings.h"
 #include "cli/command.h"
 #include "cli/interruption.h"
-#include "cli/line_reader.h"
 #include "cli/many_links.h"
 #include "cli/many_links_options.h"
-#include "cli/service_choice.h"
-#include "cli/shorten_batch.h"
 #include "core/data_paths.h"
 #include "core/history_record.h"
+#include "front/service_choice.h"
 
 namespace quorvel::cli {
 namespace {
@@ -37,8 +35,8 @@ constexpr OptionHelp shorten_options[] = {
      "or long of a CSV file (RFC 4180)"},
     {"--parallel", "N",
      "up to N requests at once, 1 to 16 (setting parallel=,\n"
-     "4 unless set, for --text and --csv); results still in\n"
-     "the order given"},
+     "4 unless set); results still in the order given, each\n"
+     "line of standard input sent as soon as it is read"},
     {"--format", "csv", "long,short,check,error rows with a header"},
     {"--strip-tracking", "",
      "remove utm_* and the like from each address first\n"
@@ -47,7 +45,7 @@ constexpr OptionHelp shorten_options[] = {
 
 // Each link printed goes into the history, with its check's outcome.
 std::function<void(std::string_view, const core::Generation&, const std::optional<core::LinkCheck>&)>
-recorder(BatchHistory& history, const InterfaceEntry& service) {
+recorder(BatchHistory& history, const front::InterfaceEntry& service) {
   return [&history, &service](std::string_view address, const core::Generation& generation,
                               const std::optional<core::LinkCheck>& check) {
     auto entry = core::history_entry(address, core::AddressForm::utf8,
@@ -84,32 +82,32 @@ class ShortenCommand final : public Command {
  public:
   ShortenCommand() : Command(shorten_text) {}
 
-  std::optional<UsageError> take_option(std::string_view option, const std::string& value) override {
+  std::optional<front::UsageError> take_option(std::string_view option, const std::string& value) override {
     if (option == "--service") {
       service_ = value;
     } else if (std::string error; many_links_.take(option, value, error)) {
-      if (!error.empty()) return UsageError{error + ", not '" + value + "'"};
+      if (!error.empty()) return front::UsageError{error + ", not '" + value + "'"};
     } else {
       // An empty name would quietly ask for a random link.
-      if (value.empty()) return UsageError{"--alias needs a name of 1 to 64 of A-Z a-z 0-9 _ -"};
+      if (value.empty()) return front::UsageError{"--alias needs a name of 1 to 64 of A-Z a-z 0-9 _ -"};
       alias_ = value;
     }
     return std::nullopt;
   }
-  std::optional<UsageError> take_argument(std::string_view argument) override {
+  std::optional<front::UsageError> take_argument(std::string_view argument) override {
     addresses_.emplace_back(argument);
     return std::nullopt;
   }
-  std::optional<UsageError> check(const SharedOptions& shared) const override {
+  std::optional<front::UsageError> check(const SharedOptions& shared) const override {
     if (const std::string conflict = many_links_.conflict(addresses_.size(), shared.json, alias_.has_value());
         !conflict.empty())
-      return UsageError{conflict};
+      return front::UsageError{conflict};
     if (alias_ && addresses_.size() != 1)
-      return UsageError{"--alias names the link of one address given to shorten"};
+      return front::UsageError{"--alias names the link of one address given to shorten"};
     return std::nullopt;
   }
 
-  int run(const SharedOptions& shared, StandardOutput& output, StandardError& errors) override {
+  int run(const SharedOptions& shared, front::StandardOutput& output, front::StandardError& errors) override {
     const auto settings = settings_for_run(shared, errors);
     if (!settings) return usage_status;
     // The history is opened on its writer's thread while the catalogue loads.
@@ -117,40 +115,20 @@ class ShortenCommand final : public Command {
     BatchHistory history_writer(history, errors);
     auto loaded = load_services(settings->catalogue, true, errors);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
-    const LoadedCatalogue& services = std::get<LoadedCatalogue>(loaded);
-    const auto service = choose_service(services.interfaces, service_);
-    if (const auto* error = std::get_if<UsageError>(&service)) return report_usage_error(errors, *error);
-    if (many_links_.as_batch(settings->strip_tracking))
-      return shorten_many(shared, *settings, *std::get<const InterfaceEntry*>(service), history_writer,
-                          output, errors);
-
-    Batch batch;
-    batch.service = std::get<const InterfaceEntry*>(service);
-    batch.options = settings->generation;
-    batch.verify = settings->verify;
-    if (alias_) batch.options.custom_name = *alias_;
-    batch.link_requests = settings->link_requests;
-    batch.json = shared.json;
-    batch.on_printed = recorder(history_writer, *batch.service);
-    LineReader input(STDIN_FILENO, interruption_descriptor());
-    std::size_t next = 0;
-    if (addresses_.empty()) {
-      batch.skip_blank = true;
-      batch.next_address = [&input] { return input.next_line(); };
-    } else {
-      batch.total = addresses_.size();
-      batch.next_address = [&]() -> std::optional<std::string> {
-        if (next == addresses_.size()) return std::nullopt;
-        return addresses_[next++];
-      };
-    }
-    return run_batch(batch, output, errors);
+    const front::LoadedCatalogue& services = std::get<front::LoadedCatalogue>(loaded);
+    const auto service = front::choose_service(services.interfaces, service_);
+    if (const auto* error = std::get_if<front::UsageError>(&service))
+      return report_usage_error(errors, *error);
+    return shorten_many(shared, *settings, *std::get<const front::InterfaceEntry*>(service), history_writer,
+                        output, errors);
   }
 
  private:
-  // The addresses as one batch of the core: a text, a CSV file, or several at a time.
-  int shorten_many(const SharedOptions& shared, const RunSettings& settings, const InterfaceEntry& service,
-                   BatchHistory& history, StandardOutput& output, StandardError& errors) const {
+  // The addresses as one batch of the core: the arguments, the lines of
+  // standard input, a text or a CSV file.
+  int shorten_many(const SharedOptions& shared, const front::RunSettings& settings,
+                   const front::InterfaceEntry& service, BatchHistory& history, front::StandardOutput& output,
+                   front::StandardError& errors) const {
     ManyLinks run;
     run.service = &service;
     if (auto error =
@@ -163,9 +141,8 @@ class ShortenCommand final : public Command {
     run.options.verify = settings.verify;
     run.options.link_requests = settings.link_requests;
     run.options.strip_tracking = many_links_.strip_tracking || settings.strip_tracking;
-    // Addresses given one by one keep going one after the other unless asked otherwise.
-    run.options.parallel =
-        many_links_.parallel.value_or(many_links_.text || many_links_.csv_file ? settings.parallel : 1);
+    run.options.parallel = many_links_.parallel.value_or(settings.parallel);
+    if (alias_) run.options.generation.custom_name = *alias_;
     run.output = many_links_.csv_output ? ManyLinksOutput::csv
                  : shared.json          ? ManyLinksOutput::json
                                         : ManyLinksOutput::lines;

@@ -1,6 +1,6 @@
 #include "damaged_file.h"
 
-#include <ctime>
+#include <cstdio>
 #include <system_error>
 
 namespace quorvel::history::internal {
@@ -8,12 +8,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// From the calendar of the standard library: neither gmtime_r nor gmtime_s is everywhere.
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  using namespace std::chrono;
+  const auto second = floor<seconds>(now);
+  const auto day = floor<days>(second);
+  const year_month_day date(day);
+  const hh_mm_ss time(second - day);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::snprintf(stamp, sizeof stamp, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
   return stamp;
 }
 

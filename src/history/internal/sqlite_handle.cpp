@@ -4,7 +4,9 @@ namespace quorvel::history::internal {
 
 Opened open_connection(const std::filesystem::path& file, int flags) {
   sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  // SQLite takes a UTF-8 name everywhere; on Linux that is the path's own bytes.
+  const std::u8string name = file.u8string();
+  const int code = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &raw, flags, nullptr);
   Connection connection(raw);
   if (code != SQLITE_OK) {
     std::string error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code);

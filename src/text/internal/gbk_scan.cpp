@@ -1,10 +1,9 @@
 #include "gbk_scan.h"
 
-#include <string.h>  // memmem
-
 #include <cstdint>
 #include <cstring>
 
+#include "find_bytes.h"
 #include "text/case.h"
 
 namespace quorvel::text::detail {
@@ -71,9 +70,11 @@ std::size_t OccurrenceScanner::next_candidate(std::size_t from) {
 }
 
 std::size_t OccurrenceScanner::next_exact_candidate(std::size_t from) const {
-  const void* hit = sought_.size() == 1
-                        ? std::memchr(text_.data() + from, sought_[0], text_.size() - from)
-                        : memmem(text_.data() + from, text_.size() - from, sought_.data(), sought_.size());
+  if (sought_.size() > 1) {
+    const std::size_t hit = find_bytes(text_.substr(from), sought_);
+    return hit == std::string_view::npos ? none : from + hit;
+  }
+  const void* hit = std::memchr(text_.data() + from, sought_[0], text_.size() - from);
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : none;
 }
 

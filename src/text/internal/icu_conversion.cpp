@@ -1,19 +1,30 @@
-#include "icu_conversion.h"
-
+// The code-page service on ICU. Converters are costly to open and are
+// therefore kept open per thread.
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unorm2.h>
 #include <unicode/uset.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
+#include "conversion.h"
+#include "text/c_handle.h"
 #include "text/large_buffer.h"
+#include "unit_counts.h"
 
 namespace quorvel::text::detail {
 
+namespace {
+
+using ConverterHandle = CHandle<UConverter, ucnv_close>;
+
+// Opens a converter by name, nothing when ICU does not know it; `substitute`
+// (one byte) replaces what the target cannot hold.
 ConverterHandle open_converter(const char* name, const char* substitute) {
   UErrorCode status = U_ZERO_ERROR;
   ConverterHandle converter(ucnv_open(name, &status));
@@ -22,7 +33,9 @@ ConverterHandle open_converter(const char* name, const char* substitute) {
   return converter;
 }
 
-namespace {
+// windows-936 (GBK with 0x80 as the euro sign); every character it cannot hold,
+// default-ignorable ones included, becomes "?".
+UConverter* gbk_converter();
 
 using UsetHandle = CHandle<USet, uset_close>;
 
@@ -131,8 +144,6 @@ ConverterHandle open_gbk_converter() {
   return converter;
 }
 
-}  // namespace
-
 UConverter* gbk_converter() {
   thread_local const ConverterHandle converter = open_gbk_converter();
   return converter.get();
@@ -143,6 +154,8 @@ UConverter* utf8_converter() {
   return converter.get();
 }
 
+// The whole input, zero bytes included. Bytes the converter cannot read become
+// its substitution character (U+FFFD for GBK and UTF-8).
 std::u16string decode_to_utf16(UConverter* converter, std::string_view bytes) {
   if (converter == nullptr || bytes.empty()) return {};
   ucnv_resetToUnicode(converter);
@@ -169,6 +182,9 @@ std::string encode_from_utf16(UConverter* converter, std::u16string_view units) 
       });
 }
 
+// Bytes in one charset to bytes in another through a small UTF-16 buffer, with
+// the same result as decoding and then encoding the whole text.
+// `expected_size` is a guess at the output size; a wrong guess costs time only.
 std::string convert_bytes(UConverter* to, UConverter* from, std::string_view bytes,
                           std::size_t expected_size) {
   if (to == nullptr || from == nullptr || bytes.empty()) return {};
@@ -252,6 +268,8 @@ void compose_for_gbk(std::u16string& units) {
   units = std::move(result);
 }
 
+// False when compose_for_gbk would leave the UTF-8 text unchanged: it holds no
+// character that joins a preceding one into a GBK character.
 bool utf8_may_compose_for_gbk(std::string_view utf8) {
   // Joining characters lie at U+0300 and above, whose UTF-8 forms begin with
   // 0xCC or higher; most texts hold no such byte, and this check is cheap.
@@ -265,9 +283,54 @@ bool utf8_may_compose_for_gbk(std::string_view utf8) {
                        USET_SPAN_NOT_CONTAINED) != static_cast<int32_t>(utf8.size());
 }
 
-std::string utf16_units_to_gbk(std::u16string units) {
+UConverter* converter_for(Encoding encoding) {
+  return encoding == Encoding::gbk ? gbk_converter() : utf8_converter();
+}
+
+}  // namespace
+
+std::u16string decode(Encoding encoding, std::string_view bytes) {
+  return decode_to_utf16(converter_for(encoding), bytes);
+}
+
+std::string encode(Encoding encoding, std::u16string_view units) {
+  return encode_from_utf16(converter_for(encoding), units);
+}
+
+std::string compose_to_gbk(std::u16string units) {
   compose_for_gbk(units);
   return encode_from_utf16(gbk_converter(), units);
+}
+
+std::string gbk_to_utf8(std::string_view gbk) {
+  // Three UTF-8 bytes for each two-byte character, one for each ASCII byte; only
+  // the euro sign and invalid bytes take more.
+  return convert_bytes(utf8_converter(), gbk_converter(), gbk,
+                       gbk.size() + count_at_least(gbk, 0x80) / 2 + 16);
+}
+
+std::string utf8_to_gbk(std::string_view utf8) {
+  if (utf8_may_compose_for_gbk(utf8)) return compose_to_gbk(decode_to_utf16(utf8_converter(), utf8));
+  // Never more bytes than the UTF-8 form, and at most two for each three-byte
+  // character.
+  return convert_bytes(gbk_converter(), utf8_converter(), utf8,
+                       utf8.size() - count_at_least(utf8, 0xE0) + 16);
+}
+
+bool is_utf8(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t units = 0;
+  u_strFromUTF8(nullptr, 0, &units, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+}
+
+std::optional<std::u16string> decode_charset(std::string_view bytes, std::string_view name) {
+  // ICU reads options after a comma in a converter name; the caller lets only
+  // plain names through.
+  const ConverterHandle converter = open_converter(std::string(name).c_str(), nullptr);
+  if (!converter) return std::nullopt;
+  return decode_to_utf16(converter.get(), bytes);
 }
 
 bool joins_previous_in_gbk(char32_t character) {
