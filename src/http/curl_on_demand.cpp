@@ -47,7 +47,6 @@ QUORVEL_FORWARD(CURLcode, curl_global_init, CURLE_FAILED_INIT, (long flags), (fl
 QUORVEL_FORWARD(CURL*, curl_easy_init, nullptr, (), ())
 QUORVEL_FORWARD_VOID(curl_easy_cleanup, (CURL * handle), (handle))
 QUORVEL_FORWARD_VOID(curl_free, (void* pointer), (pointer))
-QUORVEL_FORWARD(time_t, curl_getdate, -1, (const char* date, const time_t* unused), (date, unused))
 QUORVEL_FORWARD(CURLM*, curl_multi_init, nullptr, (), ())
 QUORVEL_FORWARD(CURLMcode, curl_multi_add_handle, CURLM_INTERNAL_ERROR, (CURLM * multi, CURL* easy),
                 (multi, easy))

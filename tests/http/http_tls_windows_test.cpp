@@ -1,7 +1,8 @@
 // HTTPS on Windows against the fixture's servers (tls_test_server.sh): one
 // whose certificate the test CA signed, trusted as trust_test_ca put that CA
 // in the current user's Root store (in a test run, the Wine prefix's own),
-// and one whose certificate signs itself.
+// and one whose certificate signs itself. The certificates name localhost,
+// as Wine matches no IP address in a certificate.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
