@@ -9,9 +9,7 @@ namespace quorvel::http {
 std::string_view wine_fault_text(WineFault fault) {
   switch (fault) {
     case WineFault::untrusted_certificate_is_channel_error:
-      return "an untrusted certificate is reported as 12157 (a channel error), not as its cause";
-    case WineFault::no_ip_address_in_certificate:
-      return "no IP address in a certificate matches the address connected to";
+      return "a refused certificate is reported as 12157 (a channel error), not as why it was refused";
     case WineFault::cookie_path_is_whole_request_path:
       return "a cookie set without Path is kept for the whole request path, not its folder";
     case WineFault::cut_chunked_body_reads_whole:

@@ -9,8 +9,7 @@
 namespace quorvel::http {
 
 enum class WineFault {
-  untrusted_certificate_is_channel_error,  // an unknown issuer is 12157, not 12045
-  no_ip_address_in_certificate,            // a certificate for 127.0.0.1 never matches
+  untrusted_certificate_is_channel_error,  // a refused certificate is 12157, not 12045 or 12038
   cookie_path_is_whole_request_path,       // a cookie without Path is kept for /a/b, not /a/
   cut_chunked_body_reads_whole,            // a chunked body cut short ends as if whole
   interim_reply_is_final,                  // a 1xx reply is handed out, or fails the request
