@@ -2,26 +2,14 @@
 // local catalogue never does, and the libraries behind libcurl cost its start
 // time and memory. Only a fresh process shows that, so this is a program of its own.
 #include <gtest/gtest.h>
-#include <link.h>
-
-#include <string_view>
 
 #include "core/retry_after.h"
+#include "support/mapped_library.h"
 
 namespace quorvel::core {
 namespace {
 
-bool curl_mapped() {
-  bool found = false;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* found_it) {
-        if (std::string_view(info->dlpi_name).find("libcurl") != std::string_view::npos)
-          *static_cast<bool*>(found_it) = true;
-        return 0;
-      },
-      &found);
-  return found;
-}
+bool curl_mapped() { return quorvel::testing::library_mapped("libcurl"); }
 
 // Before any test runs: what the program mapped as it was loaded.
 const bool mapped_at_start = curl_mapped();

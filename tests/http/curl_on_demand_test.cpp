@@ -2,27 +2,15 @@
 // window reading a local catalogue) never maps it; a program of its own, as
 // only a fresh process shows that.
 #include <gtest/gtest.h>
-#include <link.h>
-
-#include <string_view>
 
 #include "http_test_helpers.h"
 #include "support/loopback_server.h"
+#include "support/mapped_library.h"
 
 namespace quorvel::http {
 namespace {
 
-bool curl_mapped() {
-  bool found = false;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* found_it) {
-        if (std::string_view(info->dlpi_name).find("libcurl") != std::string_view::npos)
-          *static_cast<bool*>(found_it) = true;
-        return 0;
-      },
-      &found);
-  return found;
-}
+bool curl_mapped() { return quorvel::testing::library_mapped("libcurl"); }
 
 TEST(CurlOnDemand, IsMappedByTheFirstRequestAndServesIt) {
   EXPECT_FALSE(curl_mapped());
